@@ -1,0 +1,44 @@
+// The `tarnvale` command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnvale {
+
+// Exit codes of the command.
+enum ExitCode : int {
+    kExitOk = 0,            // the run ended as asked (frames or seconds done, or the game quit)
+    kExitRunFailed = 1,     // the run could not start (no content, the start scene failed to load)
+    kExitUsage = 2,         // a bad option, or a file named on the command line is missing or malformed
+    kExitContentErrors = 3  // check-content found errors
+};
+
+struct Options {
+    bool headless = false;
+    bool checkContent = false;
+    std::string scene;  // empty: the game's first scene
+    unsigned long long seed = 1;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 72.0;
+    std::string dataDir;
+    bool dev = false;
+    std::string headset;
+    std::string script;
+    bool dumpSettings = false;
+    std::string logFile;
+    std::string contentDir;
+};
+
+struct ParseResult {
+    Options options;
+    bool exit = false;  // --help or --version was answered, or parsing failed
+    int exitCode = kExitOk;
+};
+
+// Parses argv. Help and version go to standard output; errors to standard error, naming the option.
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace tarnvale

@@ -1,0 +1,160 @@
+#include "Game.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "GameTypes.h"
+#include "Script.h"
+#include "engine/Content.h"
+#include "engine/EngineTypes.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+
+#ifndef TARNVALE_DEFAULT_CONTENT
+#define TARNVALE_DEFAULT_CONTENT "content"
+#endif
+
+namespace tarnvale {
+
+const char* const kFirstScene = "Demo";
+
+namespace {
+
+// How long a run lasts when neither --frames nor --seconds is given: there is no window to close yet.
+constexpr double kDefaultSeconds = 60.0;
+
+std::string ContentDir(const Options& o) { return o.contentDir.empty() ? TARNVALE_DEFAULT_CONTENT : o.contentDir; }
+
+void BuildRegistry(engine::Registry& registry) {
+    engine::RegisterEngineTypes(registry);
+    game::RegisterGameTypes(registry);
+}
+
+// Routes the log to standard error and, with --log, to a file; restores the default when the run ends.
+class LogRouting {
+public:
+    explicit LogRouting(const std::string& file) {
+        if (!file.empty()) {
+            out_ = std::make_shared<std::ofstream>(file, std::ios::trunc);
+            ok_ = static_cast<bool>(*out_);
+        }
+        auto out = out_;
+        engine::Log::SetSink([out](const std::string& line) {
+            std::cerr << line << '\n';
+            if (out && *out) *out << line << '\n' << std::flush;
+        });
+    }
+    ~LogRouting() { engine::Log::ResetSink(); }
+    bool Ok() const { return ok_; }
+
+private:
+    std::shared_ptr<std::ofstream> out_;
+    bool ok_ = true;
+};
+
+const char* TypeName(engine::SettingType t) {
+    switch (t) {
+        case engine::SettingType::Int: return "int";
+        case engine::SettingType::Float: return "float";
+        default: return "string";
+    }
+}
+
+}  // namespace
+
+int CheckContent(const Options& options) {
+    engine::Registry registry;
+    BuildRegistry(registry);
+    engine::ContentDatabase db(ContentDir(options), registry);
+    std::vector<engine::ContentError> errors;
+    db.LoadAssets(errors);
+    auto more = db.CheckAll();
+    errors.insert(errors.end(), more.begin(), more.end());
+    for (auto& e : errors) std::cerr << e.ToString() << '\n';
+    std::cout << "checked " << db.SceneNames().size() << " scenes and " << db.TemplatePaths().size()
+              << " templates in " << ContentDir(options) << ": " << errors.size() << " errors\n";
+    return errors.empty() ? kExitOk : kExitContentErrors;
+}
+
+int RunGame(const Options& options) {
+    LogRouting logRouting(options.logFile);
+    if (!logRouting.Ok()) {
+        std::cerr << "tarnvale: --log: cannot write " << options.logFile << '\n';
+        return kExitUsage;
+    }
+    Script script;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!Script::Load(options.script, script, error)) {
+            std::cerr << "tarnvale: --script: " << error << '\n';
+            return kExitUsage;
+        }
+    }
+    if (!options.headless) engine::Log::Line("No window front end in this build: running headless.");
+
+    engine::Registry registry;
+    BuildRegistry(registry);
+    engine::ContentDatabase db(ContentDir(options), registry);
+    std::vector<engine::ContentError> errors;
+    if (!db.LoadAssets(errors)) {
+        for (auto& e : errors) engine::Log::Error(e.ToString());
+        std::cerr << "tarnvale: no usable content in " << ContentDir(options) << '\n';
+        return kExitRunFailed;
+    }
+    for (auto& e : errors) engine::Log::Error(e.ToString());
+
+    engine::RuntimeOptions ro;
+    ro.seed = options.seed;
+    ro.frameTime = static_cast<float>(options.dt);
+    engine::Runtime runtime(registry, &db, ro);
+    engine::InstallEngineServices(runtime);
+
+    std::filesystem::path data = options.dataDir.empty() ? engine::Application::DefaultDataFolder()
+                                                         : std::filesystem::path(options.dataDir);
+    std::string message;
+    runtime.SetSettingsStore(engine::SettingsStore::OpenFile(data / "settings.db", &message));
+    if (!message.empty()) engine::Log::Line(message);
+    engine::Application& app = runtime.App();
+    app.SetDataFolder(data);
+    app.SetDevelopmentRun(options.dev);
+    if (!options.headset.empty()) app.SetHeadset(options.headset, options.headset);
+
+    std::string scene = options.scene.empty() ? kFirstScene : options.scene;
+    if (!runtime.SceneExists(scene)) {
+        std::cerr << "tarnvale: --scene: no scene \"" << scene << "\" in " << ContentDir(options) << '\n';
+        return kExitUsage;
+    }
+    if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
+
+    long long frames = options.frames ? *options.frames
+                                      : static_cast<long long>(std::ceil((options.seconds ? *options.seconds
+                                                                                          : kDefaultSeconds) /
+                                                                             options.dt -
+                                                                         1e-9));
+    long long ran = 0;
+    while (ran < frames && !app.QuitRequested()) {
+        script.ApplyDue(runtime);
+        runtime.Step();
+        ++ran;
+    }
+
+    if (options.dumpSettings)
+        for (const auto& e : runtime.Settings().All())
+            std::cout << e.key << '\t' << TypeName(e.type) << '\t' << e.value << '\n';
+    std::cout << "ran " << ran << " frames (" << runtime.UnscaledTime() << " s) ending in scene \""
+              << runtime.CurrentSceneName() << "\"\n";
+    return kExitOk;
+}
+
+int Main(int argc, const char* const* argv) {
+    ParseResult parsed = ParseCommandLine(argc, argv);
+    if (parsed.exit) return parsed.exitCode;
+    if (parsed.options.checkContent) return CheckContent(parsed.options);
+    return RunGame(parsed.options);
+}
+
+}  // namespace tarnvale

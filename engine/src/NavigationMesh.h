@@ -1,0 +1,108 @@
+// The navigation mesh behind NavigationWorld: source triangles from colliders, the Recast build, and the
+// Detour queries the agents need. Private to the engine.
+#pragma once
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Collider;
+class Runtime;
+}  // namespace engine
+
+namespace engine::nav {
+
+// Every walkable polygon carries this flag: Detour's default filter rejects polygons whose flags are 0.
+constexpr unsigned short kWalkableFlag = 1;
+
+// One navigation collider as the rebuild check sees it.
+struct GeometryKey {
+    HandleId collider;
+    bool floor = false;
+    bool obstacle = false;
+    bool operator==(const GeometryKey&) const = default;
+};
+
+// The colliders that make navigation geometry now, in scene order.
+std::vector<Collider*> NavigationColliders(const Runtime& runtime);
+std::vector<GeometryKey> KeyOf(const std::vector<Collider*>& colliders);
+
+// Triangles for the build, in world space, floors before obstacles.
+struct SourceGeometry {
+    std::vector<Vector3> verts;
+    std::vector<int> tris;
+    std::vector<bool> floor;  // per triangle
+    int floorTriangles = 0;
+
+    // Adds a triangle turned so that its face points away from `inside` (a point within the shape).
+    void AddTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 inside, bool isFloor);
+};
+
+// Floors first, then obstacles (the build depends on that order, see Build).
+SourceGeometry CollectGeometry(const std::vector<Collider*>& colliders);
+
+struct BuildConfig {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float maxClimb = 0.4f;
+    float maxSlope = 45.0f;
+};
+
+struct DetourDeleter {
+    void operator()(dtNavMesh* m) const;
+    void operator()(dtNavMeshQuery* q) const;
+};
+
+class NavMesh {
+public:
+    // Null when there is nothing walkable or the build fails (failures write an error line).
+    static std::unique_ptr<NavMesh> Build(const SourceGeometry& geometry, const BuildConfig& config);
+
+    dtNavMesh* Detour() const { return mesh_.get(); }
+    const dtQueryFilter& Filter() const { return filter_; }
+    float CellSize() const { return cs_; }
+    float CellHeight() const { return ch_; }
+    int PolygonCount() const { return static_cast<int>(component_.size()); }
+
+    // The polygon nearest to `p` within the box and the nearest point on it (at mesh height).
+    bool Nearest(Vector3 p, Vector3 halfExtents, dtPolyRef& ref, Vector3& point) const;
+    // Polygons linked to each other share a component: an agent reaches exactly the polygons of its own.
+    int ComponentOf(dtPolyRef ref) const;
+    // The point of `component` nearest to `goal`, however far.
+    bool NearestInComponent(Vector3 goal, int component, dtPolyRef& ref, Vector3& point) const;
+    // The floor surface under a mesh point. The mesh itself lies up to about a cell above the floor
+    // (voxel tops are rounded up), so positions handed to objects come from the source triangles.
+    float FloorHeight(Vector3 meshPoint) const;
+    // Length of the straight path from `from` to `to` along a polygon corridor.
+    float PathLength(const dtPolyRef* path, int count, Vector3 from, Vector3 to) const;
+
+private:
+    struct SurfaceGrid {
+        struct Tri {
+            Vector3 a, b, c;
+        };
+        std::vector<Tri> tris;
+        float minX = 0, minZ = 0, cell = 1;
+        int nx = 0, nz = 0;
+        std::vector<int> start;  // per cell, into `items` (one extra at the end)
+        std::vector<int> items;
+        void Init(std::vector<Tri> triangles);
+        bool Highest(float x, float z, float yLo, float yHi, float& out) const;
+    };
+
+    std::unique_ptr<dtNavMesh, DetourDeleter> mesh_;
+    std::unique_ptr<dtNavMeshQuery, DetourDeleter> query_;
+    dtQueryFilter filter_;
+    std::vector<int> component_;  // per polygon index
+    float cs_ = 0, ch_ = 0;
+    Vector3 bmin_, bmax_;
+    SurfaceGrid surface_;
+};
+
+}  // namespace engine::nav

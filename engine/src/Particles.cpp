@@ -1,0 +1,42 @@
+#include "engine/Particles.h"
+
+#include "engine/Registry.h"
+
+namespace engine {
+
+void ParticleSystem::Play() {
+    if (live_) playing_ = true;
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::PlayOnAwakeIfDue() {
+    if (!_playOnAwake || awakePlayDone_) return;
+    awakePlayDone_ = true;
+    Play();
+}
+
+void ParticleSystem::OnEnable() {
+    live_ = true;
+    PlayOnAwakeIfDue();
+}
+
+// A flag set in code right after AddComponent arrives after the enable; creation still comes before the
+// first frame.
+void ParticleSystem::OnCreate() { PlayOnAwakeIfDue(); }
+
+void ParticleSystem::OnDisable() {
+    playing_ = false;
+    live_ = false;
+    awakePlayDone_ = false;
+}
+
+void RegisterParticleTypes(Registry& registry) {
+    registry.Register<ParticleSystem>("ParticleSystem")
+        .Field("_playOnAwake", &ParticleSystem::_playOnAwake)
+        .Field("_emission", &ParticleSystem::_emission)
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", &ParticleSystem::Stop);
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+# Shared set-up for scripts/run and scripts/test: install the Debian packages the build needs.
+# Sourced, not run.
+TARNVALE_PACKAGES=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libsqlite3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev)
+
+tarnvale_missing_packages() {
+  local missing=() p
+  for p in "${TARNVALE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  echo "${missing[@]}"
+}
+
+tarnvale_setup() {
+  local missing
+  missing=$(tarnvale_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "Installing: $missing" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >&2 || true
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing >&2 || {
+      echo "apt-get could not install: $missing" >&2; return 1; }
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    # shellcheck disable=SC2086
+    sudo apt-get update -qq >&2 && sudo apt-get install -y -qq --no-install-recommends $missing >&2 || return 1
+  else
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get install $missing" >&2
+    return 1
+  fi
+}

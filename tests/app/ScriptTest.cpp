@@ -1,0 +1,85 @@
+// Scripted input: malformed scripts are refused with a message naming the action and key; well-formed
+// ones reach the game at their stamps.
+#include <gtest/gtest.h>
+
+#include "Script.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+
+using tarnvale::Script;
+
+TEST(ScriptTest, MalformedActionsAreRefusedNamingActionAndKey) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"[]", "\"actions\" list"},
+        {R"({"actions":[{"key":"Escape","down":true}]})", "action 0: needs exactly one of \"frame\" and \"time\""},
+        {R"({"actions":[{"frame":0,"key":"Escape","down":true}]})", "\"frame\" must be a whole number from 1"},
+        {R"({"actions":[{"frame":1.5,"key":"Escape","down":true}]})", "\"frame\" must be a whole number"},
+        {R"({"actions":[{"frame":1,"key":"Nope","down":true}]})", "(key): \"key\" names no known key"},
+        {R"({"actions":[{"frame":1,"key":"Escape"}]})", "\"down\" is missing"},
+        {R"({"actions":[{"frame":1},{"frame":2,"axis":"Vertical","value":"x"}]})", "action 0: names no action"},
+        {R"({"actions":[{"frame":1,"axis":"Vertical","value":"x"}]})", "\"value\" must be a number"},
+        {R"({"actions":[{"frame":1,"key":"A","down":true,"click":"B"}]})", "more than one action"},
+        {R"({"actions":[{"time":1,"move":"P","position":[1,2]}]})", "\"position\" must be [x, y, z]"},
+        {R"({"actions":[{"time":1,"call":"P"}]})", "\"method\" is missing"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(Script::Parse(c.text, "s.json", s, error)) << c.text;
+        EXPECT_NE(error.find("s.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+namespace {
+class Target : public engine::Behaviour {
+public:
+    int got = -1;
+    void Take(int v) { got = v; }
+};
+}  // namespace
+
+TEST(ScriptTest, ActionsApplyJustBeforeTheirFrameOrTime) {
+    engine::Registry reg;
+    reg.Register<Target>("Target").Method("Take", &Target::Take);
+    engine::RuntimeOptions o;
+    o.frameTime = 0.5f;
+    o.maxFrameTime = 1.0f;
+    engine::Runtime rt(reg, nullptr, o);
+    auto* target = rt.CreateObject("Root")->AddComponent<Target>();
+    rt.CreateObject("Child", &target->GetGameObject());
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::Parse(R"({"actions":[
+        {"frame": 2, "key": "Escape", "down": true},   // comments are allowed
+        {"time": 1.0, "call": "Root", "method": "Take", "arg": 7},
+        {"frame": 3, "move": "Root/Child", "position": [1, 2, 3]},
+        {"frame": 3, "call": "Nobody", "method": "Take"},
+        {"frame": 4, "quit": true}
+    ]})",
+                              "s.json", s, error))
+        << error;
+    engine::LogCapture log;
+    auto frame = [&] {
+        s.ApplyDue(rt);
+        rt.Step();
+    };
+    frame();  // frame 1
+    EXPECT_FALSE(rt.GetInput().GetKeyDown(engine::Key::Escape));
+    frame();  // frame 2
+    EXPECT_TRUE(rt.GetInput().GetKeyDown(engine::Key::Escape));
+    EXPECT_EQ(target->got, -1);
+    frame();  // frame 3 starts at t = 1.0
+    EXPECT_EQ(target->got, 7);
+    EXPECT_EQ(rt.FindByPath("Root/Child")->GetTransform().Position(), (engine::Vector3{1, 2, 3}));
+    EXPECT_TRUE(log.Contains("no object at \"Nobody\""));
+    frame();
+    EXPECT_TRUE(rt.App().QuitRequested());
+    EXPECT_TRUE(s.Finished());
+}
