@@ -12,7 +12,8 @@ enum ExitCode : int {
     kExitOk = 0,            // the run ended as asked (frames or seconds done, or the game quit)
     kExitRunFailed = 1,     // the run could not start (no content, the start scene failed to load)
     kExitUsage = 2,         // a bad option, or a file named on the command line is missing or malformed
-    kExitContentErrors = 3  // check-content found errors
+    kExitContentErrors = 3,  // check-content found errors
+    kExitChecksFailed = 4    // an "expect" check of the --script failed
 };
 
 struct Options {

@@ -147,6 +147,10 @@ int RunGame(const Options& options) {
             std::cout << e.key << '\t' << TypeName(e.type) << '\t' << e.value << '\n';
     std::cout << "ran " << ran << " frames (" << runtime.UnscaledTime() << " s) ending in scene \""
               << runtime.CurrentSceneName() << "\"\n";
+    if (script.FailedChecks() > 0) {
+        std::cerr << "tarnvale: " << script.FailedChecks() << " scripted checks failed\n";
+        return kExitChecksFailed;
+    }
     return kExitOk;
 }
 

@@ -16,7 +16,7 @@ using nlohmann::json;
 namespace {
 
 const char* const kKinds[] = {"key",   "button", "axis", "joystick",  "pad",       "orientation", "touches", "mouse",
-                              "click", "pointerDown", "pointerUp", "move", "call", "timeScale", "quit"};
+                              "click", "pointerDown", "pointerUp", "move", "call", "timeScale", "quit", "expect"};
 
 bool IsNumberArray(const json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -72,6 +72,15 @@ std::string CheckAction(const std::string& kind, const json& a) {
     }
     if (kind == "timeScale") return isNumber(a.at(kind)) && a.at(kind).get<double>() >= 0 ? "" : "\"timeScale\" must be a number >= 0";
     if (kind == "quit") return isBool(a.at(kind)) ? "" : "\"quit\" must be true";
+    if (kind == "expect") {
+        if (!a.at(kind).is_string()) return "\"expect\" must be an object path";
+        if (a.contains("exists") && !a.at("exists").is_boolean()) return "\"exists\" must be true or false";
+        if (a.contains("active") && !a.at("active").is_boolean()) return "\"active\" must be true or false";
+        if (a.contains("text") && !a.at("text").is_string()) return "\"text\" must be a text";
+        if (!a.contains("exists") && !a.contains("active") && !a.contains("text"))
+            return "needs \"exists\", \"active\" or \"text\"";
+        return {};
+    }
     (void)isString;
     return "unknown action";
 }
@@ -235,6 +244,25 @@ void Script::Apply(engine::Runtime& runtime, const ScriptAction& action) {
         runtime.SetTimeScale(a.at(k).get<float>());
     } else if (k == "quit") {
         if (a.at(k).get<bool>()) runtime.App().Quit();
+    } else if (k == "expect") {
+        std::string path = a.at(k).get<std::string>();
+        engine::GameObject* o = runtime.FindByPath(path);
+        auto fail = [&](const std::string& what) {
+            ++failedChecks_;
+            engine::Log::Error(where() + ": \"" + path + "\" " + what);
+        };
+        if (a.contains("exists") && a.at("exists").get<bool>() != (o != nullptr))
+            fail(o ? "exists" : "does not exist");
+        if (a.contains("active") && (!o || o->ActiveInHierarchy() != a.at("active").get<bool>()))
+            fail(!o ? "does not exist" : (o->ActiveInHierarchy() ? "is active" : "is not active"));
+        if (a.contains("text")) {
+            auto* label = o ? o->GetComponent<engine::Text>() : nullptr;
+            std::string want = a.at("text").get<std::string>();
+            if (!label)
+                fail("has no text label");
+            else if (label->_text != want)
+                fail("shows \"" + label->_text + "\", not \"" + want + "\"");
+        }
     }
 }
 

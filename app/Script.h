@@ -19,6 +19,10 @@
 //   "call": "path", "method": "Name", "component": "Type" (optional), "arg": int|float|string (optional)
 //   "timeScale": s                               the global time scale
 //   "quit": true                                 end the run after this frame
+//   "expect": "path", and any of "exists": bool, "active": bool, "text": "..."
+//                                                a check on what the player would see: whether the object
+//                                                is there, active in the hierarchy, and its label's text;
+//                                                a failed check is reported and fails the run
 // Actions at the same stamp apply in file order. A path that names no object is reported and skipped.
 #pragma once
 
@@ -52,6 +56,8 @@ public:
     // Applies every action due before the frame about to run (runtime.FrameCount() + 1).
     void ApplyDue(engine::Runtime& runtime);
     bool Finished() const { return next_ >= actions_.size(); }
+    // How many "expect" checks failed so far.
+    int FailedChecks() const { return failedChecks_; }
     size_t Size() const { return actions_.size(); }
 
 private:
@@ -60,6 +66,7 @@ private:
     std::string file_;
     std::vector<ScriptAction> actions_;  // applied ones first, then the rest in file order
     size_t next_ = 0;
+    int failedChecks_ = 0;
 };
 
 }  // namespace tarnvale

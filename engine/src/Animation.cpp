@@ -13,7 +13,7 @@ namespace engine {
 
 // The animation phase: every animated component that is active, in the order they became active.
 class AnimationService : public Service {
-public:
+  public:
     void Add(AnimatedComponent& c) { members_.push_back(Ref<AnimatedComponent>(&c)); }
     void Remove(const AnimatedComponent& c) {
         const HandleId id = c.Id();
@@ -28,7 +28,7 @@ public:
             if (AnimatedComponent* c = ref.Get(); c && c->live_ && c->IsActiveAndEnabled()) c->Advance(dt);
     }
 
-private:
+  private:
     std::vector<Ref<AnimatedComponent>> members_;
 };
 
@@ -38,7 +38,9 @@ namespace {
 // events), never time.
 constexpr int kMaxPassesPerFrame = 16;
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -81,8 +83,9 @@ bool AnimatedComponent::Step(Playback& p, float delta, bool wrap, Events& out) {
         const size_t first = out.size();
         for (const AnimationEventInfo& e : clip->events)
             if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) out.push_back(&e);
-        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                         [](const AnimationEventInfo* a, const AnimationEventInfo* b) { return a->time < b->time; });
+        std::stable_sort(
+            out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+            [](const AnimationEventInfo* a, const AnimationEventInfo* b) { return a->time < b->time; });
     };
     if (length <= 0) {
         if (wrap) return false;
@@ -151,7 +154,8 @@ void AnimatedComponent::SendEvents(const Events& events) {
             if (const MethodInfo* m = c->Type()->FindMethod(e->method, kind))
                 m->invoke(*c, arg);
             else if (kind != ArgKind::None)
-                if (const MethodInfo* bare = c->Type()->FindMethod(e->method, ArgKind::None)) bare->invoke(*c, {});
+                if (const MethodInfo* bare = c->Type()->FindMethod(e->method, ArgKind::None))
+                    bare->invoke(*c, {});
         }
     }
 }
@@ -184,13 +188,15 @@ AnimatedComponent::Playback* Animation::Find(const std::string& name) const {
 
 AnimatedComponent::Playback* Animation::FindOrReport(const std::string& name) const {
     Playback* p = Find(name);
-    if (!p && reported_.insert(name).second) Log::Error("Animation on " + Quoted(Name()) + " has no clip " + Quoted(name));
+    if (!p && reported_.insert(name).second)
+        Log::Error("Animation on " + Quoted(Name()) + " has no clip " + Quoted(name));
     return p;
 }
 
 bool Animation::Play() {
     if (!_clip) {
-        if (reported_.insert("").second) Log::Error("Animation on " + Quoted(Name()) + " has no default clip to play");
+        if (reported_.insert("").second)
+            Log::Error("Animation on " + Quoted(Name()) + " has no default clip to play");
         return false;
     }
     return Play(_clip.Name());
@@ -267,7 +273,9 @@ bool Animation::AddClipFrom(const Animation& source, const std::string& name) {
     return true;
 }
 
-bool Animation::HasClip(const std::string& name) const { return Find(name) != nullptr; }
+bool Animation::HasClip(const std::string& name) const {
+    return Find(name) != nullptr;
+}
 
 ClipRef Animation::GetClip(const std::string& name) const {
     const Playback* p = Find(name);
@@ -323,7 +331,9 @@ void Animation::OnEnable() {
 
 // Fields set in code right after AddComponent arrive after the enable; creation still comes before the
 // first frame.
-void Animation::OnCreate() { PlayAutomaticallyIfDue(); }
+void Animation::OnCreate() {
+    PlayAutomaticallyIfDue();
+}
 
 void Animation::Advance(float dt) {
     Events events;
@@ -384,7 +394,8 @@ bool Animator::ParseTransition(const std::string& text, Transition& out) const {
         rest = Trim(rest.substr(0, on));
     }
     out.to = rest;
-    if (out.from.empty() || out.to.empty()) return fail("expected \"From -> To\" or \"From -> To on Trigger\"");
+    if (out.from.empty() || out.to.empty())
+        return fail("expected \"From -> To\" or \"From -> To on Trigger\"");
     if (on != std::string::npos && out.trigger.empty()) return fail("no trigger after \"on\"");
     if (out.from != "*" && IndexOf(out.from) < 0) return fail("no state " + Quoted(out.from));
     if (IndexOf(out.to) < 0) return fail("no state " + Quoted(out.to));
@@ -399,7 +410,9 @@ bool Animator::AddTransition(const std::string& from, const std::string& to, con
     return true;
 }
 
-void Animator::AddState(const ClipRef& clip) { AddState(clip, clip ? clip.Name() : std::string()); }
+void Animator::AddState(const ClipRef& clip) {
+    AddState(clip, clip ? clip.Name() : std::string());
+}
 
 void Animator::AddState(const ClipRef& clip, const std::string& name) {
     Build();
@@ -448,9 +461,15 @@ void Animator::Enter(int index, float normalizedTime) {
     PlaybackChanged();
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_.insert(name); }
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
-bool Animator::IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
+void Animator::SetTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
+bool Animator::IsTriggerSet(const std::string& name) const {
+    return triggers_.count(name) > 0;
+}
 
 const std::string& Animator::CurrentStateName() const {
     static const std::string kNone;
@@ -537,6 +556,8 @@ void RegisterAnimationTypes(Registry& registry) {
         .Method("ResetTrigger", &Animator::ResetTrigger);
 }
 
-std::unique_ptr<Service> CreateAnimationService() { return std::make_unique<AnimationService>(); }
+std::unique_ptr<Service> CreateAnimationService() {
+    return std::make_unique<AnimationService>();
+}
 
 }  // namespace engine

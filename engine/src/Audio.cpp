@@ -13,16 +13,20 @@ namespace engine {
 namespace {
 
 // Not a number reads as silence.
-float Volume01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Volume01(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
-float LengthOf(const SoundRef& clip) { return clip ? clip->length : 0.0f; }
+float LengthOf(const SoundRef& clip) {
+    return clip ? clip->length : 0.0f;
+}
 
 }  // namespace
 
 // ---- AudioSource ----
 
 void AudioSource::Play() {
-    if (!live_ || !_clip) return;
+    if (!IsActiveAndEnabled() || !_clip) return;
     playing_ = true;
     startedAt_ = Now();
     if (auto* service = GetRuntime().GetService<AudioService>())
@@ -35,7 +39,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(const SoundRef& clip, float volumeScale) {
-    if (!live_ || !clip) return;
+    if (!IsActiveAndEnabled() || !clip) return;
     const double now = Now();
     std::erase_if(oneShotEnds_, [now](double end) { return end <= now; });
     oneShotEnds_.push_back(now + LengthOf(clip));
@@ -44,7 +48,6 @@ void AudioSource::PlayOneShot(const SoundRef& clip, float volumeScale) {
 }
 
 bool AudioSource::IsPlaying() const {
-    if (!live_) return false;
     const double now = Now();
     if (playing_ && (_loop || now - startedAt_ < LengthOf(_clip))) return true;
     return std::any_of(oneShotEnds_.begin(), oneShotEnds_.end(), [now](double end) { return end > now; });
@@ -56,7 +59,9 @@ void AudioSource::SetClip(const SoundRef& clip) {
     playing_ = false;
 }
 
-void AudioSource::SetVolume(float volume) { _volume = Volume01(volume); }
+void AudioSource::SetVolume(float volume) {
+    _volume = Volume01(volume);
+}
 
 void AudioSource::SetLoop(bool loop) {
     if (loop == _loop) return;
@@ -76,20 +81,22 @@ void AudioSource::PlayOnAwakeIfDue() {
 }
 
 // A content volume outside 0..1 is taken to the nearest end, like any other write.
-void AudioSource::OnWake() { SetVolume(_volume); }
+void AudioSource::OnWake() {
+    SetVolume(_volume);
+}
 
 void AudioSource::OnEnable() {
-    live_ = true;
     PlayOnAwakeIfDue();
 }
 
 // Fields set in code right after AddComponent arrive after the enable; creation still comes before the
 // first frame.
-void AudioSource::OnCreate() { PlayOnAwakeIfDue(); }
+void AudioSource::OnCreate() {
+    PlayOnAwakeIfDue();
+}
 
 void AudioSource::OnDisable() {
     Stop();
-    live_ = false;
     awakePlayDone_ = false;
 }
 
@@ -105,7 +112,9 @@ void AudioService::Record(PlayedSound sound) {
     played_.push_back(std::move(sound));
 }
 
-void AudioService::SetListenerVolume(float volume) { listenerVolume_ = Volume01(volume); }
+void AudioService::SetListenerVolume(float volume) {
+    listenerVolume_ = Volume01(volume);
+}
 
 // ---- AudioListener ----
 
@@ -140,6 +149,8 @@ void RegisterAudioTypes(Registry& registry) {
     RegisterParticleTypes(registry);
 }
 
-std::unique_ptr<Service> CreateAudioService() { return std::make_unique<AudioService>(); }
+std::unique_ptr<Service> CreateAudioService() {
+    return std::make_unique<AudioService>();
+}
 
 }  // namespace engine

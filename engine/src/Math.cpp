@@ -97,8 +97,10 @@ Vector3 Quaternion::EulerAngles() const {
 }
 
 float Angle(const Quaternion& a, const Quaternion& b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    // From the relative rotation's half-angle by atan2: acos of a dot product near 1 loses small angles.
+    Quaternion r = a.Inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * kRadToDeg;
 }
 
 float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {

@@ -50,13 +50,24 @@ void AddBox(SourceGeometry& g, const BoxCollider& box, bool isFloor) {
         Vector3 corner{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
         v[i] = pose.World(box._center + corner);
     }
-    Vector3 inside = pose.World(box._center);
-    // Top first: a floor's walkable face goes in before its sides.
-    static constexpr int kFaces[6][4] = {{2, 3, 7, 6}, {0, 1, 5, 4}, {0, 2, 6, 4},
-                                         {1, 3, 7, 5}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-    for (const auto& f : kFaces) {
-        g.AddTriangle(v[f[0]], v[f[1]], v[f[2]], inside, isFloor);
-        g.AddTriangle(v[f[0]], v[f[2]], v[f[3]], inside, isFloor);
+    const Vector3 center = pose.World(box._center);
+    // Each face with its outward axis (0 x, 1 y, 2 z) and side. The point the face is turned away from
+    // lies a unit inside along that axis, so that a box of no thickness (a plane) still faces both ways.
+    struct Face {
+        int corners[4];
+        int axis;
+        float side;
+    };
+    static constexpr Face kFaces[6] = {{{2, 3, 7, 6}, 1, 1}, {{0, 1, 5, 4}, 1, -1}, {{0, 2, 6, 4}, 0, -1},
+                                       {{1, 3, 7, 5}, 0, 1}, {{0, 1, 3, 2}, 2, -1}, {{4, 5, 7, 6}, 2, 1}};
+    const Vector3 unit[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+    const float scale[3] = {pose.scale.x, pose.scale.y, pose.scale.z};
+    for (const Face& f : kFaces) {
+        float outward = scale[f.axis] < 0 ? -f.side : f.side;  // a mirrored box turns its faces over
+        Vector3 inside = center - pose.rotation * (unit[f.axis] * outward);
+        const int* c = f.corners;
+        g.AddTriangle(v[c[0]], v[c[1]], v[c[2]], inside, isFloor);
+        g.AddTriangle(v[c[0]], v[c[2]], v[c[3]], inside, isFloor);
     }
 }
 
@@ -68,7 +79,8 @@ const std::vector<Vector3>& UnitSphere() {
             float theta = kPi * static_cast<float>(r) / kRoundRings;
             for (int s = 0; s < kRoundSides; ++s) {
                 float phi = 2.0f * kPi * static_cast<float>(s) / kRoundSides;
-                d.push_back({std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)});
+                d.push_back(
+                    {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)});
             }
         }
         return d;
@@ -83,7 +95,8 @@ void AddRound(SourceGeometry& g, Vector3 center, Vector3 u, Vector3 axis, Vector
     const auto& dirs = UnitSphere();
     auto point = [&](int ring, int side, bool upper) {
         Vector3 d = dirs[ring * kRoundSides + side % kRoundSides];
-        return center + u * (d.x * radius) + axis * (d.y * radius + (upper ? half : -half)) + w * (d.z * radius);
+        return center + u * (d.x * radius) + axis * (d.y * radius + (upper ? half : -half)) +
+               w * (d.z * radius);
     };
     auto inside = [&](Vector3 p) {
         float t = Clamp(Dot(p - center, axis), -half, half);
@@ -98,7 +111,8 @@ void AddRound(SourceGeometry& g, Vector3 center, Vector3 u, Vector3 axis, Vector
     for (int r = 0; r < kRoundRings; ++r) {
         for (int s = 0; s < kRoundSides; ++s) {
             bool upper = r < kEquator;
-            quad(point(r, s, upper), point(r, s + 1, upper), point(r + 1, s + 1, upper), point(r + 1, s, upper));
+            quad(point(r, s, upper), point(r, s + 1, upper), point(r + 1, s + 1, upper),
+                 point(r + 1, s, upper));
         }
     }
     if (half > 0)
@@ -107,7 +121,9 @@ void AddRound(SourceGeometry& g, Vector3 center, Vector3 u, Vector3 axis, Vector
                  point(kEquator, s, false));
 }
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 void AddSphere(SourceGeometry& g, const SphereCollider& sphere, bool isFloor) {
     Pose pose = PoseOf(sphere);
@@ -152,11 +168,13 @@ struct RecastDeleter {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
-Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
+Vector3 V(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 // Collects, per batch, the polygons of one component and keeps the one nearest to a goal.
 class ComponentNearestQuery : public dtPolyQuery {
-public:
+  public:
     ComponentNearestQuery(const NavMesh& mesh, const dtNavMeshQuery& query, int component, const float* goal)
         : mesh_(mesh), query_(query), component_(component), goal_(goal) {}
     void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
@@ -176,7 +194,7 @@ public:
     float bestDistSqr = 0;
     float bestPoint[3] = {0, 0, 0};
 
-private:
+  private:
     const NavMesh& mesh_;
     const dtNavMeshQuery& query_;
     int component_;
@@ -204,6 +222,7 @@ std::vector<GeometryKey> KeyOf(const std::vector<Collider*>& colliders) {
 
 void SourceGeometry::AddTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 inside, bool isFloor) {
     Vector3 n = Cross(b - a, c - a);
+    if (n.SqrLength() < 1e-12f) return;  // the poles of round shapes, or a shape scaled flat
     if (Dot(n, (a + b + c) / 3.0f - inside) < 0) std::swap(b, c);
     int base = static_cast<int>(verts.size());
     verts.push_back(a);
@@ -231,8 +250,12 @@ SourceGeometry CollectGeometry(const std::vector<Collider*>& colliders) {
     return g;
 }
 
-void DetourDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
-void DetourDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+void DetourDeleter::operator()(dtNavMesh* m) const {
+    dtFreeNavMesh(m);
+}
+void DetourDeleter::operator()(dtNavMeshQuery* q) const {
+    dtFreeNavMeshQuery(q);
+}
 
 std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConfig& config) {
     if (g.floorTriangles == 0) return nullptr;
@@ -249,9 +272,12 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     for (size_t t = 0; t < g.floor.size(); ++t) {
         if (!g.floor[t]) continue;
         for (int k = 0; k < 3; ++k) {
-            Vector3 v = g.verts[g.tris[t * 3 + k]];
-            bmin[0] = std::min(bmin[0], v.x), bmin[1] = std::min(bmin[1], v.y), bmin[2] = std::min(bmin[2], v.z);
-            bmax[0] = std::max(bmax[0], v.x), bmax[1] = std::max(bmax[1], v.y), bmax[2] = std::max(bmax[2], v.z);
+            const Vector3 v = g.verts[g.tris[t * 3 + k]];
+            const float xyz[3] = {v.x, v.y, v.z};
+            for (int i = 0; i < 3; ++i) {
+                bmin[i] = std::min(bmin[i], xyz[i]);
+                bmax[i] = std::max(bmax[i], xyz[i]);
+            }
         }
     }
 
@@ -269,6 +295,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
         cs = coarse;
     }
 
+    // A border of empty cells: a floor edge on the last column of the grid would lose a cell more to the
+    // ledge filter than the same edge inside the grid.
+    for (int i : {0, 2}) {
+        bmin[i] -= 2 * cs;
+        bmax[i] += 2 * cs;
+    }
+
     rcConfig cfg{};
     cfg.cs = cs;
     cfg.ch = ch;
@@ -278,7 +311,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     cfg.walkableRadius = std::max(0, static_cast<int>(std::ceil(radius / cs - 1e-3f)));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = static_cast<int>(1.0f / (cs * cs));    // islands under 1 square unit go
+    cfg.minRegionArea = static_cast<int>(1.0f / (cs * cs));     // islands under 1 square unit go
     cfg.mergeRegionArea = static_cast<int>(10.0f / (cs * cs));  // small regions join their neighbours
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = 6.0f * cs;
@@ -299,11 +332,12 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     }
     // Floors come first; Recast marks the ones flat enough walkable, obstacles stay unwalkable.
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, g.tris.data(), g.floorTriangles,
-                            areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, g.tris.data(),
+                            g.floorTriangles, areas.data());
 
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("heightfield");
     // Order matters: where an obstacle's voxels merge with a floor's, the merged column takes the walkable
     // mark only when the later span's top is within a step of the earlier one's. Rasterising obstacles
@@ -330,11 +364,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
     if (pmesh->npolys == 0) return nullptr;
     RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("detail mesh");
     if (pmesh->nverts >= 0xffff) return fail("too many vertices for one mesh");
 
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_NULL_AREA ? 0 : kWalkableFlag;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_NULL_AREA ? 0 : kWalkableFlag;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
@@ -363,18 +399,20 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
 
     auto out = std::unique_ptr<NavMesh>(new NavMesh());
     out->mesh_.reset(dtAllocNavMesh());
+    // The mesh owns the data only once init succeeds.
     if (!out->mesh_ || dtStatusFailed(out->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        if (!out->mesh_) dtFree(data);
+        dtFree(data);
         return fail("mesh init");
     }
     out->query_.reset(dtAllocNavMeshQuery());
-    if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_.get(), kMaxQueryNodes))) return fail("query");
+    if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_.get(), kMaxQueryNodes)))
+        return fail("query");
     out->filter_.setIncludeFlags(kWalkableFlag);
     out->filter_.setExcludeFlags(0);
     out->cs_ = cfg.cs;
     out->ch_ = cfg.ch;
-    out->bmin_ = V(pmesh->bmin);
-    out->bmax_ = V(pmesh->bmax);
+    rcVcopy(out->bmin_, pmesh->bmin);
+    rcVcopy(out->bmax_, pmesh->bmax);
 
     // Components: flood over the polygon links.
     const dtNavMesh* nav = out->mesh_.get();
@@ -438,8 +476,7 @@ bool NavMesh::NearestInComponent(Vector3 goal, int component, dtPolyRef& ref, Ve
     // certain once it lies no farther than the cube's half size (anything outside is farther).
     float reach = 0;
     for (int k = 0; k < 3; ++k) {
-        float lo = (&bmin_.x)[k], hi = (&bmax_.x)[k], c = g[k];
-        reach = std::max(reach, std::max(std::fabs(c - lo), std::fabs(c - hi)));
+        reach = std::max(reach, std::max(std::fabs(g[k] - bmin_[k]), std::fabs(g[k] - bmax_[k])));
     }
     float half = 1.0f;
     for (;;) {
@@ -461,6 +498,44 @@ bool NavMesh::NearestInComponent(Vector3 goal, int component, dtPolyRef& ref, Ve
     }
 }
 
+Vector3 NavMesh::AwayFromEdges(dtPolyRef& ref, Vector3 point, float clearance) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(ref, &tile, &poly))) return point;
+    // A point on the boundary has no direction away from it: start a hair toward the polygon's middle.
+    Vector3 middle;
+    for (int i = 0; i < poly->vertCount; ++i) middle += V(&tile->verts[poly->verts[i] * 3]);
+    middle = middle / static_cast<float>(poly->vertCount);
+    float p[3] = {point.x, point.y, point.z};
+    Vector3 toMiddle = middle - point;
+    toMiddle.y = 0;
+    float step = std::min(0.01f, toMiddle.Length());
+    if (step > 0) {
+        Vector3 start = point + toMiddle.Normalized() * step;
+        p[0] = start.x, p[2] = start.z;
+    }
+    // A corner needs a push from each side.
+    for (int round = 0; round < 3; ++round) {
+        float dist = 0, hit[3], normal[3];
+        if (dtStatusFailed(query_->findDistanceToWall(ref, p, clearance, &filter_, &dist, hit, normal)) ||
+            dist >= clearance - 1e-3f)
+            break;
+        float push = clearance - dist + 1e-3f;
+        const float to[3] = {p[0] + normal[0] * push, p[1], p[2] + normal[2] * push};
+        float result[3];
+        dtPolyRef visited[16];
+        int count = 0;
+        if (dtStatusFailed(query_->moveAlongSurface(ref, p, to, &filter_, result, visited, &count, 16)) ||
+            count == 0)
+            break;
+        ref = visited[count - 1];
+        dtVcopy(p, result);
+    }
+    float h;
+    if (dtStatusSucceed(query_->getPolyHeight(ref, p, &h))) p[1] = h;
+    return V(p);
+}
+
 float NavMesh::FloorHeight(Vector3 p) const {
     float y;
     // The mesh lies between the floor and about a cell above it; its detail surface may stray another cell.
@@ -474,7 +549,8 @@ float NavMesh::PathLength(const dtPolyRef* path, int count, Vector3 from, Vector
     const float b[3] = {to.x, to.y, to.z};
     float straight[kMaxStraightPath * 3];
     int n = 0;
-    if (dtStatusFailed(query_->findStraightPath(a, b, path, count, straight, nullptr, nullptr, &n, kMaxStraightPath)) ||
+    if (dtStatusFailed(
+            query_->findStraightPath(a, b, path, count, straight, nullptr, nullptr, &n, kMaxStraightPath)) ||
         n == 0)
         return Distance(from, to);
     float length = 0;
@@ -526,7 +602,8 @@ void NavMesh::SurfaceGrid::Init(std::vector<Tri> triangles) {
 
 bool NavMesh::SurfaceGrid::Highest(float x, float z, float yLo, float yHi, float& out) const {
     if (tris.empty()) return false;
-    int cx = static_cast<int>(std::floor((x - minX) / cell)), cz = static_cast<int>(std::floor((z - minZ) / cell));
+    int cx = static_cast<int>(std::floor((x - minX) / cell)),
+        cz = static_cast<int>(std::floor((z - minZ) / cell));
     if (cx < 0 || cz < 0 || cx >= nx || cz >= nz) return false;
     bool found = false;
     const int c = cz * nx + cx;

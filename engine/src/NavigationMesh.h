@@ -60,7 +60,7 @@ struct DetourDeleter {
 };
 
 class NavMesh {
-public:
+  public:
     // Null when there is nothing walkable or the build fails (failures write an error line).
     static std::unique_ptr<NavMesh> Build(const SourceGeometry& geometry, const BuildConfig& config);
 
@@ -76,13 +76,15 @@ public:
     int ComponentOf(dtPolyRef ref) const;
     // The point of `component` nearest to `goal`, however far.
     bool NearestInComponent(Vector3 goal, int component, dtPolyRef& ref, Vector3& point) const;
+    // Moves a mesh point inward until it lies `clearance` from the mesh boundary, as far as the mesh allows.
+    Vector3 AwayFromEdges(dtPolyRef& ref, Vector3 point, float clearance) const;
     // The floor surface under a mesh point. The mesh itself lies up to about a cell above the floor
     // (voxel tops are rounded up), so positions handed to objects come from the source triangles.
     float FloorHeight(Vector3 meshPoint) const;
     // Length of the straight path from `from` to `to` along a polygon corridor.
     float PathLength(const dtPolyRef* path, int count, Vector3 from, Vector3 to) const;
 
-private:
+  private:
     struct SurfaceGrid {
         struct Tri {
             Vector3 a, b, c;
@@ -101,7 +103,7 @@ private:
     dtQueryFilter filter_;
     std::vector<int> component_;  // per polygon index
     float cs_ = 0, ch_ = 0;
-    Vector3 bmin_, bmax_;
+    float bmin_[3] = {0, 0, 0}, bmax_[3] = {0, 0, 0};
     SurfaceGrid surface_;
 };
 

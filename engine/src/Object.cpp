@@ -188,7 +188,9 @@ void Component::SetEnabled(bool enabled) {
     if (object_) object_->GetRuntime().OnSetEnabled(*this, was);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && object_ && object_->ActiveInHierarchy();
+}
 
 void Component::Invoke(const std::string& method, float delay) { GetRuntime().Invoke(*this, method, delay); }
 void Component::InvokeRepeating(const std::string& method, float delay, float interval) {

@@ -5,10 +5,12 @@
 namespace engine {
 
 void ParticleSystem::Play() {
-    if (live_) playing_ = true;
+    if (IsActiveAndEnabled()) playing_ = true;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::PlayOnAwakeIfDue() {
     if (!_playOnAwake || awakePlayDone_) return;
@@ -17,17 +19,17 @@ void ParticleSystem::PlayOnAwakeIfDue() {
 }
 
 void ParticleSystem::OnEnable() {
-    live_ = true;
     PlayOnAwakeIfDue();
 }
 
 // A flag set in code right after AddComponent arrives after the enable; creation still comes before the
 // first frame.
-void ParticleSystem::OnCreate() { PlayOnAwakeIfDue(); }
+void ParticleSystem::OnCreate() {
+    PlayOnAwakeIfDue();
+}
 
 void ParticleSystem::OnDisable() {
     playing_ = false;
-    live_ = false;
     awakePlayDone_ = false;
 }
 

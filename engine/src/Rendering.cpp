@@ -24,7 +24,7 @@ struct RenderingState {
 };
 
 class RenderingService : public Service {
-public:
+  public:
     RenderingState state;
 
     void SceneLoaded(int sceneId, LoadMode mode) override {
@@ -34,7 +34,8 @@ public:
         state.settings = RenderSettings{};
         for (HandleId id : woken) {
             auto* lighting = Ref<SceneLighting>::FromId(id).Get();
-            if (lighting && lighting->IsActiveAndEnabled() && lighting->GetGameObject().SceneId() == sceneId) {
+            if (lighting && lighting->IsActiveAndEnabled() &&
+                lighting->GetGameObject().SceneId() == sceneId) {
                 lighting->Apply();
                 break;
             }
@@ -56,7 +57,9 @@ RenderingState& StateOf(Runtime* runtime) {
     return service->state;
 }
 
-RenderingState& CurrentState() { return StateOf(Runtime::CurrentOrNull()); }
+RenderingState& CurrentState() {
+    return StateOf(Runtime::CurrentOrNull());
+}
 
 std::shared_ptr<Material> SharedOf(RenderingState& state, const MaterialRef& asset) {
     if (!asset) return nullptr;
@@ -65,15 +68,21 @@ std::shared_ptr<Material> SharedOf(RenderingState& state, const MaterialRef& ass
     return slot;
 }
 
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 }  // namespace
 
 // ---- settings, quality, screen ----
 
-RenderSettings& RenderSettings::Current() { return CurrentState().settings; }
+RenderSettings& RenderSettings::Current() {
+    return CurrentState().settings;
+}
 
-int QualitySettings::AntiAliasing() { return CurrentState().antiAliasing; }
+int QualitySettings::AntiAliasing() {
+    return CurrentState().antiAliasing;
+}
 
 void QualitySettings::SetAntiAliasing(int samples) {
     if (samples != 0 && samples != 2 && samples != 4 && samples != 8) {
@@ -83,13 +92,20 @@ void QualitySettings::SetAntiAliasing(int samples) {
     CurrentState().antiAliasing = samples;
 }
 
-int Screen::Width() { return CurrentState().width; }
-int Screen::Height() { return CurrentState().height; }
-bool Screen::FullScreen() { return CurrentState().fullScreen; }
+int Screen::Width() {
+    return CurrentState().width;
+}
+int Screen::Height() {
+    return CurrentState().height;
+}
+bool Screen::FullScreen() {
+    return CurrentState().fullScreen;
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (width < 1 || height < 1) {
-        Log::Error("screen resolution " + std::to_string(width) + " x " + std::to_string(height) + " refused");
+        Log::Error("screen resolution " + std::to_string(width) + " x " + std::to_string(height) +
+                   " refused");
         return;
     }
     RenderingState& s = CurrentState();
@@ -107,21 +123,27 @@ Material::Material(const MaterialRef& source) : source_(source) {
     if (!source->texture.empty()) textures_[kMainTexture] = source->texture;
 }
 
-Material* Material::Shared(const MaterialRef& asset) { return SharedOf(CurrentState(), asset).get(); }
+Material* Material::Shared(const MaterialRef& asset) {
+    return SharedOf(CurrentState(), asset).get();
+}
 
 std::string Material::Texture(const std::string& property) const {
     auto it = textures_.find(property);
     return it == textures_.end() ? std::string() : it->second;
 }
 
-void Material::SetTexture(const std::string& property, const std::string& texture) { textures_[property] = texture; }
+void Material::SetTexture(const std::string& property, const std::string& texture) {
+    textures_[property] = texture;
+}
 
 Vector2 Material::TextureOffset(const std::string& property) const {
     auto it = offsets_.find(property);
     return it == offsets_.end() ? Vector2{} : it->second;
 }
 
-void Material::SetTextureOffset(const std::string& property, Vector2 offset) { offsets_[property] = offset; }
+void Material::SetTextureOffset(const std::string& property, Vector2 offset) {
+    offsets_[property] = offset;
+}
 
 // ---- cameras ----
 
@@ -182,7 +204,8 @@ void Renderer::Resolve() {
 
 Renderer::Slot& Renderer::MakeOwn(Slot& slot) {
     if (!slot.own) {
-        slot.material = slot.material ? std::make_shared<Material>(*slot.material) : std::make_shared<Material>();
+        slot.material =
+            slot.material ? std::make_shared<Material>(*slot.material) : std::make_shared<Material>();
         slot.own = true;
     }
     return slot;
@@ -252,16 +275,21 @@ void SceneLighting::Apply() const {
     s.ambientLight = _ambientLight;
 }
 
-void SceneLighting::OnWake() { StateOf(&GetRuntime()).wokenLightings.push_back(Id()); }
+void SceneLighting::OnWake() {
+    StateOf(&GetRuntime()).wokenLightings.push_back(Id());
+}
 
 // ---- registration ----
 
-std::unique_ptr<Service> CreateRenderingService() { return std::make_unique<RenderingService>(); }
+std::unique_ptr<Service> CreateRenderingService() {
+    return std::make_unique<RenderingService>();
+}
 
 void RegisterRenderingTypes(Registry& registry) {
-    registry.RegisterEnum<FogMode>("FogMode", {{"Linear", static_cast<int>(FogMode::Linear)},
-                                               {"Exponential", static_cast<int>(FogMode::Exponential)},
-                                               {"ExponentialSquared", static_cast<int>(FogMode::ExponentialSquared)}});
+    registry.RegisterEnum<FogMode>("FogMode",
+                                   {{"Linear", static_cast<int>(FogMode::Linear)},
+                                    {"Exponential", static_cast<int>(FogMode::Exponential)},
+                                    {"ExponentialSquared", static_cast<int>(FogMode::ExponentialSquared)}});
     registry.RegisterEnum<LightKind>("LightKind", {{"Directional", static_cast<int>(LightKind::Directional)},
                                                    {"Point", static_cast<int>(LightKind::Point)},
                                                    {"Spot", static_cast<int>(LightKind::Spot)}});

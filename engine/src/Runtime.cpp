@@ -392,7 +392,7 @@ bool Runtime::BuildScene(const std::string& name, LoadMode mode) {
     scenesVisited_.push_back(name);
     ContentBuilder::BuildScene(*this, *data);
     if (mode == LoadMode::Add) currentSceneId_ = previousScene;
-    for (auto& s : services_) s->SceneLoaded(sceneId, mode);
+    EachService([&](Service& s) { s.SceneLoaded(sceneId, mode); });
     return true;
 }
 
@@ -418,7 +418,7 @@ void Runtime::StepWith(float unscaled) {
 
     // 3. input
     input_.BeginFrame();
-    for (auto& s : services_) s->BeginFrame();
+    EachService([&](Service& s) { s.BeginFrame(); });
 
     // 4. fixed physics steps on scaled time
     if (deltaTime_ > 0) {
@@ -429,7 +429,7 @@ void Runtime::StepWith(float unscaled) {
         int steps = 0;
         while (physicsAccumulator_ + 1e-9 >= step && steps < kMaxPhysicsStepsPerFrame) {
             physicsAccumulator_ -= step;
-            for (auto& s : services_) s->PhysicsStep(options_.physicsStep);
+            EachService([&](Service& s) { s.PhysicsStep(options_.physicsStep); });
             ++steps;
         }
         if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
@@ -443,13 +443,13 @@ void Runtime::StepWith(float unscaled) {
     // 7. delayed calls
     RunDelayedCalls();
     // 8. animation and navigation
-    for (auto& s : services_) s->AdvanceAnimation(deltaTime_);
-    for (auto& s : services_) s->AdvanceNavigation(deltaTime_);
+    EachService([&](Service& s) { s.AdvanceAnimation(deltaTime_); });
+    EachService([&](Service& s) { s.AdvanceNavigation(deltaTime_); });
     // 9. after-frame callbacks
     RunFrameCallbacks(true);
     // 10. end of frame: destroys, then scene loads
     RunDestroys();
-    for (auto& s : services_) s->EndFrame();
+    EachService([&](Service& s) { s.EndFrame(); });
     ApplySceneRequests();
 
     frameOrder_.erase(std::remove_if(frameOrder_.begin(), frameOrder_.end(),

@@ -14,15 +14,22 @@ namespace {
 
 ArgKind KindOf(const MethodArg& arg) {
     switch (arg.index()) {
-        case 1: return ArgKind::Int;
-        case 2: return ArgKind::Float;
-        case 3: return ArgKind::String;
-        case 4: return ArgKind::Object;
-        default: return ArgKind::None;
+        case 1:
+            return ArgKind::Int;
+        case 2:
+            return ArgKind::Float;
+        case 3:
+            return ArgKind::String;
+        case 4:
+            return ArgKind::Object;
+        default:
+            return ArgKind::None;
     }
 }
 
-bool HasArg(const MethodArg& arg) { return !std::holds_alternative<std::monostate>(arg); }
+bool HasArg(const MethodArg& arg) {
+    return !std::holds_alternative<std::monostate>(arg);
+}
 
 // A binding's receiver is gone when its object is gone or being destroyed, or when no live component
 // there (of the type it names) has a method of that name any more. The content loader checks bindings
@@ -35,7 +42,8 @@ bool ReceiverGone(const Registry& registry, const MethodBinding& binding) {
     if (!binding.component.empty() && !wanted) return false;
     for (auto& c : target->Components()) {
         const TypeInfo* type = c->Type();
-        if (type && (!wanted || type->IsA(*wanted)) && !c->IsDestroyPending() && type->FindAnyMethod(binding.method))
+        if (type && (!wanted || type->IsA(*wanted)) && !c->IsDestroyPending() &&
+            type->FindAnyMethod(binding.method))
             return false;
     }
     return true;
@@ -79,7 +87,9 @@ bool CallListener(const Registry& registry, const UiListener& listener, const Me
     return true;
 }
 
-bool IsTagName(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '-'; }
+bool IsTagName(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '-';
+}
 
 }  // namespace
 
@@ -104,7 +114,9 @@ UiBox UiRect::Box() const {
     return {{pivotPoint.x - _pivot.x * _size.x, pivotPoint.y - _pivot.y * _size.y}, _size};
 }
 
-Camera* Canvas::EventCamera() const { return _camera.Get(); }
+Camera* Canvas::EventCamera() const {
+    return _camera.Get();
+}
 
 std::string Text::PlainText() const {
     if (!_richText) return _text;
@@ -132,8 +144,12 @@ std::string Text::PlainText() const {
     return out;
 }
 
-float Image::FillAmount() const { return Clamp01(_fillAmount); }
-void Image::SetFillAmount(float amount) { _fillAmount = Clamp01(amount); }
+float Image::FillAmount() const {
+    return Clamp01(_fillAmount);
+}
+void Image::SetFillAmount(float amount) {
+    _fillAmount = Clamp01(amount);
+}
 
 // ---- controls ----
 
@@ -195,7 +211,9 @@ bool Toggle::Click() {
     return true;
 }
 
-float Slider::Clamped(float v) const { return Clamp(v, _minValue, std::max(_minValue, _maxValue)); }
+float Slider::Clamped(float v) const {
+    return Clamp(v, _minValue, std::max(_minValue, _maxValue));
+}
 
 void Slider::SetRange(float minValue, float maxValue) {
     _minValue = minValue;
@@ -203,8 +221,12 @@ void Slider::SetRange(float minValue, float maxValue) {
     _value = Clamped(_value);
 }
 
-float Slider::Value() const { return Clamped(_value); }
-void Slider::SetValue(float value) { _value = Clamped(value); }
+float Slider::Value() const {
+    return Clamped(_value);
+}
+void Slider::SetValue(float value) {
+    _value = Clamped(value);
+}
 
 float Slider::NormalizedValue() const {
     float range = _maxValue - _minValue;
@@ -253,8 +275,12 @@ bool ScrollView::Scroll(Vector2 delta) {
     return true;
 }
 
-float ControlGroup::Alpha() const { return Clamp01(_alpha); }
-void ControlGroup::SetAlpha(float alpha) { _alpha = Clamp01(alpha); }
+float ControlGroup::Alpha() const {
+    return Clamp01(_alpha);
+}
+void ControlGroup::SetAlpha(float alpha) {
+    _alpha = Clamp01(alpha);
+}
 
 bool ControlGroup::AllowsInteraction(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->GetTransform().Parent())
@@ -273,7 +299,8 @@ float ControlGroup::EffectiveAlpha(const GameObject& object) {
 
 // ---- pointer entries ----
 
-int PointerEntries::AddEntry(PointerEvent event, const Component& receiver, std::string method, MethodArg arg) {
+int PointerEntries::AddEntry(PointerEvent event, const Component& receiver, std::string method,
+                             MethodArg arg) {
     int token = nextToken_++;
     entries_.push_back({event, {token, receiver.Id(), std::move(method), std::move(arg), {}}});
     return token;
@@ -361,7 +388,9 @@ void RegisterUiTypes(Registry& registry) {
         .Field("_size", &UiRect::_size)
         .Field("_anchor", &UiRect::_anchor)
         .Field("_pivot", &UiRect::_pivot);
-    registry.Register<Canvas>("Canvas").Field("_sortingOrder", &Canvas::_sortingOrder).Field("_camera", &Canvas::_camera);
+    registry.Register<Canvas>("Canvas")
+        .Field("_sortingOrder", &Canvas::_sortingOrder)
+        .Field("_camera", &Canvas::_camera);
     registry.Register<Text>("Text")
         .Field("_text", &Text::_text)
         .Field("_color", &Text::_color)

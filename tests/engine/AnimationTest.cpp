@@ -19,7 +19,7 @@ namespace {
 
 // Writes down every event it hears as "Method(arg)@frame".
 class Listener : public Behaviour {
-public:
+  public:
     std::vector<std::string> heard;
 
     void Step() { Note("Step()"); }
@@ -37,8 +37,10 @@ public:
         GetGameObject().GetComponent<Animation>()->Play(clip);
     }
 
-private:
-    void Note(const std::string& what) { heard.push_back(what + "@" + std::to_string(GetRuntime().FrameCount())); }
+  private:
+    void Note(const std::string& what) {
+        heard.push_back(what + "@" + std::to_string(GetRuntime().FrameCount()));
+    }
 };
 
 const Registry& Types() {
@@ -92,7 +94,7 @@ AnimationEventInfo Event(float time, const std::string& method, const char* arg)
 using Lines = std::vector<std::string>;
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     AnimationTest() { InstallEngineServices(rt); }
 
     ClipRef Clip(const std::string& name, float length, bool loop = false,
@@ -177,7 +179,8 @@ TEST_F(AnimationTest, PlayStopsAndRewindsTheOthersAndStartsFromAWrittenTime) {
 TEST_F(AnimationTest, PlayingTheClipThatPlaysEveryFrameNeitherRewindsNorRestartsIt) {
     // The pattern of a shooter: Play("Shoot") every frame; a once-clip then runs to its end, reads 0 and
     // starts again only on the next call.
-    Animation* anim = Animated("Gunner", {Clip("Shoot", 0.5f)});
+    Animation* anim = Animated("Gunner", {Clip("Shoot", 0.5f, false, {Event(0.25f, "Step")})});
+    auto* listener = anim->GetGameObject().AddComponent<Listener>();
     std::vector<float> times;
     for (int i = 0; i < 4; ++i) {
         anim->Play("Shoot");
@@ -185,6 +188,7 @@ TEST_F(AnimationTest, PlayingTheClipThatPlaysEveryFrameNeitherRewindsNorRestarts
         times.push_back(anim->Time("Shoot"));
     }
     EXPECT_EQ(times, (std::vector<float>{0.25f, 0.0f, 0.25f, 0.0f}));
+    EXPECT_EQ(listener->heard, (Lines{"Step()@1", "Step()@3"}));  // once per run of the clip
 
     Animation* walker = Animated("Walker", {Clip("Stroll", 1.0f, true)});
     for (int i = 0; i < 3; ++i) {
@@ -304,10 +308,21 @@ TEST_F(AnimationTest, EventsFireInTheFrameThatReachesTheirTimeWithTheirArguments
         {"OnceEnd", 1.0f, false, 1, {Event(1.0f, "Say", "done")}, 6, {"Say(done)@4"}},
         {"OnceEndOvershot", 0.6f, false, 1, {Event(0.6f, "Say", "done")}, 6, {"Say(done)@3"}},
         {"LoopOncePerPass", 0.5f, true, 1, {Event(0.25f, "Step")}, 6, {"Step()@1", "Step()@3", "Step()@5"}},
-        {"LoopEndAtEachWrap", 0.5f, true, 1, {Event(0.5f, "Hit", 1)}, 6, {"Hit(1)@2", "Hit(1)@4", "Hit(1)@6"}},
+        {"LoopEndAtEachWrap",
+         0.5f,
+         true,
+         1,
+         {Event(0.5f, "Hit", 1)},
+         6,
+         {"Hit(1)@2", "Hit(1)@4", "Hit(1)@6"}},
         // Time 0 of a looping clip is reached at its start and then at every wrap.
         {"LoopZero", 0.5f, true, 1, {Event(0, "Step")}, 4, {"Step()@1", "Step()@2", "Step()@4"}},
-        {"InTimeOrder", 1.0f, false, 1, {Event(0.5f, "Say", "b"), Event(0.25f, "Say", "a")}, 2,
+        {"InTimeOrder",
+         1.0f,
+         false,
+         1,
+         {Event(0.5f, "Say", "b"), Event(0.25f, "Say", "a")},
+         2,
          {"Say(a)@1", "Say(b)@2"}},
         {"Faster", 2.0f, false, 2, {Event(1.0f, "Step")}, 4, {"Step()@2"}},
         // A receiver that takes no argument still hears the event.
@@ -335,7 +350,8 @@ TEST_F(AnimationTest, EventsFireInTheFrameThatReachesTheirTimeWithTheirArguments
 }
 
 TEST_F(AnimationTest, EventWithoutReceiverIsQuietAndDisabledBehavioursHearNothing) {
-    Animation* anim = Animated("Body", {Clip("Wave", 1.0f, false, {Event(0.25f, "Nobody", 2), Event(0.5f, "Step")})});
+    Animation* anim =
+        Animated("Body", {Clip("Wave", 1.0f, false, {Event(0.25f, "Nobody", 2), Event(0.5f, "Step")})});
     auto* heard = anim->GetGameObject().AddComponent<Listener>();
     auto* deaf = anim->GetGameObject().AddComponent<Listener>();
     deaf->SetEnabled(false);
@@ -361,8 +377,9 @@ TEST_F(AnimationTest, EndEventThatPlaysTheClipAgainRestartsIt) {
 }
 
 TEST_F(AnimationTest, ReceiverThatDeactivatesTheObjectCancelsTheFramesLaterEvents) {
-    Animation* anim =
-        Animated("Body", {Clip("Die", 1.0f, false, {Event(0.25f, "Vanish"), Event(0.25f, "Step"), Event(0.5f, "Step")})});
+    Animation* anim = Animated(
+        "Body",
+        {Clip("Die", 1.0f, false, {Event(0.25f, "Vanish"), Event(0.25f, "Step"), Event(0.5f, "Step")})});
     auto* listener = anim->GetGameObject().AddComponent<Listener>();
     anim->Play("Die");
     rt.Run(3);
@@ -375,7 +392,7 @@ TEST_F(AnimationTest, ReceiverThatDeactivatesTheObjectCancelsTheFramesLaterEvent
 // ---- animator ----
 
 class AnimatorTest : public AnimationTest {
-protected:
+  protected:
     // A door: "Closed" (loop 1 s), "Open" (once 0.5 s), "Slam" (once 0.5 s).
     Animator* Door(const std::string& name, GameObject* parent = nullptr, bool active = true) {
         GameObject* o = rt.CreateObject(name, parent);

@@ -30,20 +30,36 @@ const Registry& Types() {
 ContentDatabase& Db() {
     static ContentDatabase db(std::filesystem::path(TARNVALE_TEST_FIXTURES) / "content" / "none", Types());
     static bool filled = [] {
-        db.AddAsset({.name = "Red", .kind = AssetKind::Material, .color = {1, 0, 0, 1}, .texture = "Bricks"});
-        db.AddAsset({.name = "Block", .kind = AssetKind::Mesh, .bounds = {10, 10, 10}});
-        db.AddAsset({.name = "Moss", .kind = AssetKind::Texture});
+        Asset red;
+        red.name = "Red";
+        red.kind = AssetKind::Material;
+        red.color = {1, 0, 0, 1};
+        red.texture = "Bricks";
+        db.AddAsset(red);
+        Asset block;
+        block.name = "Block";
+        block.kind = AssetKind::Mesh;
+        block.bounds = {10, 10, 10};
+        db.AddAsset(block);
+        Asset moss;
+        moss.name = "Moss";
+        moss.kind = AssetKind::Texture;
+        db.AddAsset(moss);
         return true;
     }();
     (void)filled;
     return db;
 }
 
-MaterialRef RedAsset() { return Db().FindAsset(AssetKind::Material, "Red"); }
-MeshRef BlockMesh() { return Db().FindAsset(AssetKind::Mesh, "Block"); }
+MaterialRef RedAsset() {
+    return Db().FindAsset(AssetKind::Material, "Red");
+}
+MeshRef BlockMesh() {
+    return Db().FindAsset(AssetKind::Mesh, "Block");
+}
 
 class RenderingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { InstallEngineServices(rt); }
 
     // A renderer at a position, with the 10-unit block mesh when asked.
@@ -104,7 +120,8 @@ TEST_F(RenderingTest, OnlyEnabledCamerasOnActiveObjectsSeeAndOnlyShownRenderersA
         {"no camera", [](Runtime&, MeshRenderer&) {}, false},
         {"a camera", [](Runtime& rt, MeshRenderer&) { rt.CreateObject("C")->AddComponent<Camera>(); }, true},
         {"disabled camera",
-         [](Runtime& rt, MeshRenderer&) { rt.CreateObject("C")->AddComponent<Camera>()->SetEnabled(false); }, false},
+         [](Runtime& rt, MeshRenderer&) { rt.CreateObject("C")->AddComponent<Camera>()->SetEnabled(false); },
+         false},
         {"camera on an inactive object",
          [](Runtime& rt, MeshRenderer&) {
              GameObject* o = rt.CreateObject("C");
@@ -131,7 +148,8 @@ TEST_F(RenderingTest, OnlyEnabledCamerasOnActiveObjectsSeeAndOnlyShownRenderersA
          },
          true},
         {"camera whose volume cannot exist",
-         [](Runtime& rt, MeshRenderer&) { rt.CreateObject("C")->AddComponent<Camera>()->SetFieldOfView(0); }, false},
+         [](Runtime& rt, MeshRenderer&) { rt.CreateObject("C")->AddComponent<Camera>()->SetFieldOfView(0); },
+         false},
         {"renderer disabled",
          [](Runtime& rt, MeshRenderer& r) {
              rt.CreateObject("C")->AddComponent<Camera>();
@@ -165,13 +183,13 @@ TEST_F(RenderingTest, ViewVolumeFollowsTheScreenAspect) {
 }
 
 TEST_F(RenderingTest, MainCameraIsTheFirstEnabledOneOnAnActiveObjectTaggedMainCamera) {
-    struct Spec {
+    struct CameraSetup {
         const char* tag;
         bool enabled, active;
     };
     struct Case {
         const char* name;
-        std::vector<Spec> cameras;
+        std::vector<CameraSetup> cameras;
         int main;  // index into cameras, -1 for none
     };
     const Case cases[] = {
@@ -186,7 +204,7 @@ TEST_F(RenderingTest, MainCameraIsTheFirstEnabledOneOnAnActiveObjectTaggedMainCa
         SCOPED_TRACE(c.name);
         Runtime fresh(Types(), &Db());
         std::vector<Camera*> made;
-        for (const Spec& s : c.cameras) {
+        for (const CameraSetup& s : c.cameras) {
             GameObject* o = fresh.CreateObject("Cam");
             o->SetTag(s.tag);
             made.push_back(o->AddComponent<Camera>());

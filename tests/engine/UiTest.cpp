@@ -25,14 +25,14 @@ Lines& Calls() {
 
 // Records every call as "<object>:<method>[:<argument>]".
 class UiProbe : public Behaviour {
-public:
+  public:
     void Ping() { Calls().push_back(Name() + ":Ping"); }
     void Take(int v) { Calls().push_back(Name() + ":Take:" + std::to_string(v)); }
     void Level(float v) { Calls().push_back(Name() + ":Level:" + std::to_string(v)); }
 };
 
 class OtherProbe : public Behaviour {
-public:
+  public:
     void Ping() { Calls().push_back(Name() + ":OtherPing"); }
 };
 
@@ -55,7 +55,7 @@ MethodBinding Bind(GameObject* target, std::string method, MethodArg arg = {}, s
 }
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Calls().clear();
         InstallEngineServices(rt);
@@ -113,12 +113,17 @@ TEST_F(UiTest, ClickReachesOnlyInteractableButtonsThatTheirGroupsAllow) {
     };
     const Case cases[] = {
         {"plain", [](GameObject&, GameObject&, Button&, Runtime&) {}, true},
-        {"not interactable", [](GameObject&, GameObject&, Button& b, Runtime&) { b.SetInteractable(false); }, false},
+        {"not interactable", [](GameObject&, GameObject&, Button& b, Runtime&) { b.SetInteractable(false); },
+         false},
         {"own group not interactable",
-         [](GameObject& c, GameObject&, Button&, Runtime&) { c.AddComponent<ControlGroup>()->SetInteractable(false); },
+         [](GameObject& c, GameObject&, Button&, Runtime&) {
+             c.AddComponent<ControlGroup>()->SetInteractable(false);
+         },
          false},
         {"ancestor's group not interactable",
-         [](GameObject&, GameObject& p, Button&, Runtime&) { p.AddComponent<ControlGroup>()->SetInteractable(false); },
+         [](GameObject&, GameObject& p, Button&, Runtime&) {
+             p.AddComponent<ControlGroup>()->SetInteractable(false);
+         },
          false},
         {"disabled group does not count",
          [](GameObject&, GameObject& p, Button&, Runtime&) {
@@ -128,8 +133,10 @@ TEST_F(UiTest, ClickReachesOnlyInteractableButtonsThatTheirGroupsAllow) {
          },
          true},
         {"transparent group still allows",
-         [](GameObject&, GameObject& p, Button&, Runtime&) { p.AddComponent<ControlGroup>()->SetAlpha(0); }, true},
-        {"button disabled", [](GameObject&, GameObject&, Button& b, Runtime&) { b.SetEnabled(false); }, false},
+         [](GameObject&, GameObject& p, Button&, Runtime&) { p.AddComponent<ControlGroup>()->SetAlpha(0); },
+         true},
+        {"button disabled", [](GameObject&, GameObject&, Button& b, Runtime&) { b.SetEnabled(false); },
+         false},
         {"panel hidden", [](GameObject&, GameObject& p, Button&, Runtime&) { p.SetActive(false); }, false},
         {"button removed",
          [](GameObject&, GameObject&, Button& b, Runtime& rt) {
@@ -137,7 +144,8 @@ TEST_F(UiTest, ClickReachesOnlyInteractableButtonsThatTheirGroupsAllow) {
              rt.Step();
          },
          false},
-        {"button being removed", [](GameObject&, GameObject&, Button& b, Runtime& rt) { rt.Destroy(&b); }, false},
+        {"button being removed", [](GameObject&, GameObject&, Button& b, Runtime& rt) { rt.Destroy(&b); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,9 +205,9 @@ TEST_F(UiTest, SliderValueIsClampedToItsRange) {
         float min, max, set, expected, normalized;
     };
     const Case cases[] = {
-        {0, 1, 0.25f, 0.25f, 0.25f}, {0, 1, -3, 0, 0},       {0, 1, 7, 1, 1},
-        {10, 20, 15, 15, 0.5f},      {10, 20, 0, 10, 0},      {5, 5, 9, 5, 0},
-        {3, 1, 2, 3, 0},  // a reversed range is empty at its minimum
+        {0, 1, 0.25f, 0.25f, 0.25f}, {0, 1, -3, 0, 0}, {0, 1, 7, 1, 1}, {10, 20, 15, 15, 0.5f},
+        {10, 20, 0, 10, 0},          {5, 5, 9, 5, 0},  {3, 1, 2, 3, 0},  // a reversed range is empty at its
+                                                                         // minimum
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << " set " << c.set);
@@ -311,8 +319,7 @@ TEST_F(UiTest, BindingsWhoseReceiverIsGoneAreQuiet) {
     };
     const Case cases[] = {
         {"object destroyed", [](Runtime& rt, GameObject& t) { rt.Destroy(&t); }},
-        {"component removed",
-         [](Runtime& rt, GameObject& t) { rt.Destroy(t.GetComponent<UiProbe>()); }},
+        {"component removed", [](Runtime& rt, GameObject& t) { rt.Destroy(t.GetComponent<UiProbe>()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +327,7 @@ TEST_F(UiTest, BindingsWhoseReceiverIsGoneAreQuiet) {
         target->AddComponent<UiProbe>();
         GameObject* o = rt.CreateObject("B", panel);
         o->AddComponent<Button>()->_onClick = {Bind(target, "Ping"), Bind(target, "Take", 1, "UiProbe"),
-                                                Bind(receiver, "Ping")};
+                                               Bind(receiver, "Ping")};
         o->AddComponent<PointerEntries>()->_pointerDown = {Bind(target, "Ping")};
         c.remove(rt, *target);
         rt.Step();

@@ -9,15 +9,16 @@
 // object does not advance.
 //
 // Events. When playback reaches an event's time, the event's method is called by name on the components of
-// the animated object that are enabled and whose registered type has it: the overload taking the event's
-// argument, or else the parameterless one. A span of one frame covers the times after where it started up to
-// and including where it ended; a span that starts a pass (a fresh play, a written time, a loop's wrap)
-// also covers its starting time. So an event at 0 fires on the first frame of each pass, an event at the
-// end of a clip that plays once fires in the frame it ends, and a looping clip fires its events once per
-// pass. Events fire after the frame's playback has been worked out (a clip that ended is already stopped
-// and back at 0 when its end event runs), in time order. An event that nobody receives does nothing. A
-// receiver that changes this component's playback (play, stop, a written time), disables it or deactivates
-// its object cancels the rest of that frame's events of the component.
+// the animated object that are enabled (and not being destroyed) and whose registered type has it: the
+// overload taking the event's argument, or else the parameterless one. A span of one frame covers the times
+// after where it started up to and including where it ended; a span that starts a pass (a fresh play, a
+// written time, a loop's wrap) also covers its starting time. So an event at 0 fires in the first frame
+// after a play and again in each frame where a looping clip wraps, an event at the end of a clip that plays
+// once fires in the frame it ends, and a looping clip fires its events once per pass. Events fire after the
+// frame's playback has been worked out (a clip that ended is already stopped and back at 0 when its end event
+// runs), in time order. An event that nobody receives does nothing. A receiver that changes this component's
+// playback (play, stop, a written time), disables it or deactivates its object cancels the rest of that
+// frame's events of the component.
 //
 // A clip too short for a frame wraps at most a bounded number of times per frame, firing its events for
 // those passes only; a looping clip of no length stands still at 0 and fires nothing.
@@ -41,12 +42,12 @@ void RegisterAnimationTypes(Registry& registry);
 // What Animation and Animator share: taking part in the animation phase and sending events. Not a content
 // type of its own.
 class AnimatedComponent : public Component {
-protected:
+  protected:
     struct Playback {
         std::string name;
         ClipRef clip;
-        float time = 0;      // seconds into the clip
-        float speed = 1;     // clip seconds per scaled second, >= 0
+        float time = 0;   // seconds into the clip
+        float speed = 1;  // clip seconds per scaled second, >= 0
         bool playing = false;
         bool fresh = true;  // no frame has advanced it since it was started, rewound, written or wrapped
     };
@@ -69,7 +70,7 @@ protected:
     void PlaybackChanged() { ++epoch_; }
     bool Live() const { return live_; }
 
-private:
+  private:
     friend class AnimationService;
     uint64_t epoch_ = 0;
     bool live_ = false;  // between OnEnable and OnDisable
@@ -89,7 +90,7 @@ private:
 // - With `_playAutomatically`, the default clip `_clip` starts when the animation becomes active (enable)
 //   or is created, if nothing plays then.
 class Animation : public AnimatedComponent {
-public:
+  public:
     bool Play();  // the default clip
     bool Play(const std::string& name);
     void Stop();  // every clip, rewound to 0
@@ -118,12 +119,12 @@ public:
     bool PlayAutomatically() const { return _playAutomatically; }
     void SetPlayAutomatically(bool on) { _playAutomatically = on; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnCreate() override;
     void Advance(float dt) override;
 
-private:
+  private:
     friend void RegisterAnimationTypes(Registry&);
 
     std::vector<Playback>& States() const;
@@ -162,7 +163,7 @@ private:
 //   A trigger stays set until a transition consumes it or ResetTrigger clears it. A malformed entry or one
 //   naming an unknown state writes one error line and is skipped.
 class Animator : public AnimatedComponent {
-public:
+  public:
     bool Play(const std::string& state, int layer = 0, float normalizedTime = 0);
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
@@ -170,7 +171,9 @@ public:
 
     // Empty while no state is current.
     const std::string& CurrentStateName() const;
-    bool IsInState(const std::string& state) const { return !CurrentStateName().empty() && CurrentStateName() == state; }
+    bool IsInState(const std::string& state) const {
+        return !CurrentStateName().empty() && CurrentStateName() == state;
+    }
     // Time within the current state's pass as a fraction of its length: 0..1 (0 without a state or for a
     // state of no length).
     float NormalizedTime() const;
@@ -183,12 +186,12 @@ public:
     const std::string& DefaultState() const { return _defaultState; }
     void SetDefaultState(const std::string& state) { _defaultState = state; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Advance(float dt) override;
 
-private:
+  private:
     friend void RegisterAnimationTypes(Registry&);
 
     struct Transition {

@@ -36,7 +36,7 @@ void RegisterAudioTypes(Registry& registry);
 // - The volume is kept within 0..1, however it is written (content included).
 // - Giving the source another clip stops what Play started (one-shots go on).
 class AudioSource : public Component {
-public:
+  public:
     void Play();
     void Stop();
     void PlayOneShot(const SoundRef& clip, float volumeScale = 1.0f);
@@ -52,13 +52,13 @@ public:
     bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool on) { _playOnAwake = on; }
 
-protected:
+  protected:
     void OnWake() override;
     void OnEnable() override;
     void OnCreate() override;
     void OnDisable() override;
 
-private:
+  private:
     friend void RegisterAudioTypes(Registry&);
 
     double Now() const { return GetRuntime().ScaledTime(); }
@@ -69,7 +69,6 @@ private:
     bool _loop = false;
     bool _playOnAwake = false;
 
-    bool live_ = false;  // between OnEnable and OnDisable
     bool awakePlayDone_ = false;
     bool playing_ = false;  // what Play started
     double startedAt_ = 0;
@@ -78,7 +77,7 @@ private:
 
 // Every sound started in one runtime, and the listener's volume.
 class AudioService : public Service {
-public:
+  public:
     struct PlayedSound {
         std::string clip;
         std::string object;  // the source's object
@@ -97,7 +96,7 @@ public:
     float ListenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume);
 
-private:
+  private:
     std::vector<PlayedSound> played_;
     float listenerVolume_ = 1;
 };
@@ -105,7 +104,7 @@ private:
 // The global volume every source is heard at, 0..1 (1 at start). It lives in the current runtime's audio
 // service and lasts across scene loads; without a runtime or service, writes do nothing and it reads 1.
 class AudioListener {
-public:
+  public:
     static void SetVolume(float volume);
     static float Volume();
 };

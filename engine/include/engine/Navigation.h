@@ -13,11 +13,13 @@
 //     radius and height (NavigationSettings); its object moves there and the agent is on the mesh.
 //     Otherwise it stays off the mesh. A disabled agent is never on the mesh. When the mesh is rebuilt,
 //     every enabled agent is placed again from where its object stands.
-//   - Moving the object of an agent from other code (or Warp) places the agent anew at the next step.
-//   - SetDestination plans toward the nearest point to the goal that the agent can reach; it does nothing
-//     (and returns false) while the agent is disabled or off the mesh. A goal within kGoalTolerance of the
-//     previous one keeps the current path. A destination within the stopping distance (or
-//     kArrivalTolerance) counts as reached: the agent drops its path and brakes. Setting the destination
+//   - Moving the object of an agent from other code places the agent anew at the next step (Warp: at
+//     once), as enabling does; either way the agent has no destination afterwards.
+//   - SetDestination plans toward the nearest point to the goal that the agent can reach (where that point
+//     lies on the mesh edge, to a point a radius inside it: avoidance keeps agents that far from edges);
+//     it does nothing (and returns false) while the agent is disabled or off the mesh. A goal within
+//     kGoalTolerance of the previous one keeps the current path. A destination within the stopping distance
+//     (or kArrivalTolerance) counts as reached: the agent drops its path and brakes. Setting the destination
 //     to the agent's own position therefore stops it.
 //   - Each navigation step (clamped to kMaxNavigationStep) moves the object along its path at `_speed`,
 //     changing velocity by at most `_acceleration` per second and braking ahead of the destination; the
@@ -38,24 +40,24 @@ namespace engine {
 
 // Mesh build and placement settings, shared by every agent of a runtime.
 struct NavigationSettings {
-    float agentRadius = 0.5f;       // clearance kept from walls, edges and obstacles
-    float agentHeight = 2.0f;       // headroom an agent needs
-    float maxClimb = 0.4f;          // highest step an agent walks up
-    float maxSlope = 45.0f;         // steepest walkable floor, in degrees
-    float placementRadius = 1.0f;   // how far (horizontally) an agent may be moved onto the mesh
-    float placementHeight = 1.0f;   // how far above or below the mesh surface an agent may stand
+    float agentRadius = 0.5f;      // clearance kept from walls, edges and obstacles
+    float agentHeight = 2.0f;      // headroom an agent needs
+    float maxClimb = 0.4f;         // highest step an agent walks up
+    float maxSlope = 45.0f;        // steepest walkable floor, in degrees
+    float placementRadius = 1.0f;  // how far (horizontally) an agent may be moved onto the mesh
+    float placementHeight = 1.0f;  // how far above or below the mesh surface an agent may stand
 };
 
 class NavMeshAgent : public Component {
-public:
+  public:
     // Content fields; see the file comment for when they apply.
-    float _speed = 3.5f;            // units per second
-    float _acceleration = 8.0f;     // units per second squared
-    float _angularSpeed = 120.0f;   // degrees per second
+    float _speed = 3.5f;           // units per second
+    float _acceleration = 8.0f;    // units per second squared
+    float _angularSpeed = 120.0f;  // degrees per second
     float _stoppingDistance = 0.0f;
-    float _radius = 0.5f;           // for avoidance between agents
+    float _radius = 0.5f;  // for avoidance between agents
     float _height = 2.0f;
-    float _baseOffset = 0.0f;       // height of the object's origin above the floor surface
+    float _baseOffset = 0.0f;  // height of the object's origin above the floor surface
 
     // Plans toward the nearest reachable point to `goal`. False (and nothing changes) when the agent is
     // disabled or off the mesh.
@@ -76,25 +78,25 @@ public:
     // the mesh. The current destination is dropped.
     bool Warp(Vector3 position);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class NavigationWorld;
 
-    int crowdIndex_ = -1;   // slot in the service's crowd; -1: off the mesh
-    bool hasGoal_ = false;  // a destination was set since the agent was last placed
-    bool moving_ = false;   // following a path (not yet arrived, not stopped)
-    Vector3 goal_;          // the goal as asked for
-    Vector3 target_;        // the reachable point chosen for it, on the mesh
-    Vector3 placedAt_;      // the object's position as navigation last left it
+    int crowdIndex_ = -1;      // slot in the service's crowd; -1: off the mesh
+    bool hasGoal_ = false;     // a destination was set since the agent was last placed
+    bool moving_ = false;      // following a path (not yet arrived, not stopped)
+    Vector3 goal_;             // the goal as asked for
+    Vector3 target_;           // the reachable point chosen for it, on the mesh
+    Vector3 placedAt_;         // the object's position as navigation last left it
     float appliedSpeed_ = -1;  // the speed the crowd was last given, to notice a lowered speed
 };
 
 // The navigation service: owns the mesh and the crowd of agents.
 class NavigationWorld : public Service {
-public:
+  public:
     // A goal that moved less than this keeps the agent's current path.
     static constexpr float kGoalTolerance = 0.1f;
     // An agent this close to its destination (or within its stopping distance) has arrived.
@@ -114,7 +116,8 @@ public:
 
     // Whether a mesh exists (brought up to date with the navigation geometry first).
     bool HasMesh();
-    // How many times a mesh was built; tools and tests watch rebuilds with it.
+    // How many times the mesh was (re)built, counting builds that found nothing walkable; tools and tests
+    // watch rebuilds with it.
     int BuildCount() const;
     int PolygonCount() const;
 
@@ -125,7 +128,7 @@ public:
     void AdvanceNavigation(float dt) override;
     void SceneLoaded(int sceneId, LoadMode mode) override;
 
-private:
+  private:
     friend class NavMeshAgent;
     struct Impl;
 
@@ -140,11 +143,10 @@ private:
 
     // Rebuilds when the navigation geometry (or the settings) changed since the last build.
     void Refresh();
-    void Rebuild();
     bool Place(NavMeshAgent& agent, Vector3 position);
     void RemoveFromCrowd(NavMeshAgent& agent);
     void Halt(NavMeshAgent& agent);
-    void ApplyParameters(NavMeshAgent& agent);
+    void ApplyParameters(NavMeshAgent& agent, float dt);
     void FollowCrowd(NavMeshAgent& agent, float dt);
     void GrowCrowd();
 

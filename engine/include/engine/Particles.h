@@ -20,29 +20,28 @@ void RegisterParticleTypes(Registry& registry);
 // - With `_playOnAwake` it starts once each time it becomes active (at its enable, or at its creation when
 //   the flag was set only after the component was added).
 class ParticleSystem : public Component {
-public:
+  public:
     void Play();
     void Stop();
-    bool IsPlaying() const { return live_ && playing_; }
+    bool IsPlaying() const { return playing_; }
     void SetEmission(bool on) { _emission = on; }
     bool EmissionEnabled() const { return _emission; }
     bool IsEmitting() const { return IsPlaying() && _emission; }
     bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool on) { _playOnAwake = on; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnCreate() override;
     void OnDisable() override;
 
-private:
+  private:
     friend void RegisterParticleTypes(Registry&);
     void PlayOnAwakeIfDue();
 
     bool _playOnAwake = false;
     bool _emission = true;
 
-    bool live_ = false;  // between OnEnable and OnDisable
     bool awakePlayDone_ = false;
     bool playing_ = false;
 };

@@ -52,7 +52,7 @@ struct RenderSettings {
 };
 
 class QualitySettings {
-public:
+  public:
     // Multisample anti-aliasing: 0 (off), 2, 4 or 8 samples; 0 at start. Other counts are refused with
     // one error line.
     static int AntiAliasing();
@@ -60,7 +60,7 @@ public:
 };
 
 class Screen {
-public:
+  public:
     // 1280 x 720, full screen, until set.
     static int Width();
     static int Height();
@@ -70,7 +70,7 @@ public:
 };
 
 class Material {
-public:
+  public:
     static constexpr const char* kMainTexture = "_MainTex";
 
     Material() = default;
@@ -90,14 +90,16 @@ public:
     // never set has no texture (empty name) and an offset of (0, 0).
     std::string MainTexture() const { return Texture(kMainTexture); }
     void SetMainTexture(const std::string& texture) { SetTexture(kMainTexture, texture); }
-    void SetMainTexture(const TextureRef& texture) { SetTexture(kMainTexture, texture ? texture.Name() : ""); }
+    void SetMainTexture(const TextureRef& texture) {
+        SetTexture(kMainTexture, texture ? texture.Name() : "");
+    }
     std::string Texture(const std::string& property) const;
     void SetTexture(const std::string& property, const std::string& texture);
     Vector2 TextureOffset(const std::string& property = kMainTexture) const;
     void SetTextureOffset(Vector2 offset) { SetTextureOffset(kMainTexture, offset); }
     void SetTextureOffset(const std::string& property, Vector2 offset);
 
-private:
+  private:
     std::string name_;
     MaterialRef source_;
     Color color_;
@@ -106,7 +108,7 @@ private:
 };
 
 class Camera : public Component {
-public:
+  public:
     Color _backgroundColor{0.19f, 0.3f, 0.47f, 1};
     float _fieldOfView = 60;  // vertical, degrees
     float _nearClip = 0.3f;
@@ -133,7 +135,7 @@ public:
 };
 
 class Light : public Component {
-public:
+  public:
     LightKind _kind = LightKind::Directional;
     Color _color;
     float _intensity = 1;
@@ -146,7 +148,7 @@ public:
 
 // Holds the mesh that a mesh renderer draws and that colliders fit themselves to.
 class MeshFilter : public Component {
-public:
+  public:
     MeshRef _mesh;
 
     const MeshRef& SharedMesh() const { return _mesh; }
@@ -154,7 +156,7 @@ public:
 };
 
 class Renderer : public Component {
-public:
+  public:
     // Content: the shared materials, read once when the renderer first uses them; set them from code
     // through SetSharedMaterials.
     std::vector<MaterialRef> _materials;
@@ -178,12 +180,12 @@ public:
 
     bool IsVisible() const;
 
-protected:
+  protected:
     Renderer() = default;
     // Size of the bounding box in the object's own space; zero for a point.
     virtual Vector3 LocalBoundsSize() const { return {}; }
 
-private:
+  private:
     struct Slot {
         std::shared_ptr<Material> material;
         bool own = false;
@@ -196,12 +198,12 @@ private:
 };
 
 class MeshRenderer : public Renderer {
-protected:
+  protected:
     Vector3 LocalBoundsSize() const override;
 };
 
 class SpriteRenderer : public Renderer {
-public:
+  public:
     SpriteRef _sprite;
     Color _color;
 
@@ -213,7 +215,7 @@ public:
 
 // A scene's own fog and ambient light, applied when its scene replaces the current one (see the top).
 class SceneLighting : public Component {
-public:
+  public:
     bool _fog = false;
     FogMode _fogMode = FogMode::Linear;
     Color _fogColor{0.5f, 0.5f, 0.5f, 1};
@@ -225,7 +227,7 @@ public:
     // Writes these values into the current render settings now.
     void Apply() const;
 
-protected:
+  protected:
     void OnWake() override;
 };
 

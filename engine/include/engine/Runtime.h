@@ -189,6 +189,11 @@ private:
     };
 
     void StepWith(float unscaled);
+    // By index: a service may be added from inside another's hook.
+    template <class F>
+    void EachService(F f) {
+        for (size_t i = 0; i < services_.size(); ++i) f(*services_[i]);
+    }
     void RunCreation();
     void RunFrameCallbacks(bool after);
     void RunDelayedCalls();

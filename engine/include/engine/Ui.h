@@ -9,9 +9,11 @@
 //
 // What a control calls. Content binds methods by name (MethodBinding); code adds listeners that hold a
 // weak handle to a component: a method by name on that component, or a function guarded by it. A
-// receiver that is gone or being destroyed is skipped quietly (a control may outlive what it was bound
-// to); a code listener whose component is gone is dropped. Calls run in order: content bindings first,
-// then code listeners in the order they were added. A listener added during a call runs from the next
+// receiver that is gone or being destroyed is skipped quietly, because a control may outlive what it was
+// bound to: for a binding, its object, or every live component there (of the type it names) with a method
+// of that name; for a code listener, its component, and the listener is then dropped. A receiver that is
+// there but lacks the method with that argument is still reported. Calls run in order: content bindings
+// first, then code listeners in the order they were added. A listener added during a call runs from the next
 // event on.
 //
 // Change values. Toggles and sliders pass their new value to what they call: a binding or by-name
@@ -48,7 +50,7 @@ struct UiBox {
 // (anchor and pivot as fractions of a rect, (0.5, 0.5) the centre). A rect whose parent has none is placed
 // against a zero rect at the origin.
 class UiRect : public Component {
-public:
+  public:
     Vector2 _size{100, 100};
     Vector2 _anchor{0.5f, 0.5f};
     Vector2 _pivot{0.5f, 0.5f};
@@ -62,7 +64,7 @@ public:
 
 // Marks the root of a UI tree.
 class Canvas : public Component {
-public:
+  public:
     int _sortingOrder = 0;
     // The camera that a world-placed canvas takes pointer rays from; may be empty.
     Ref<Camera> _camera;
@@ -72,7 +74,7 @@ public:
 };
 
 class Text : public Component {
-public:
+  public:
     std::string _text;
     Color _color;
     int _fontSize = 14;
@@ -90,7 +92,7 @@ public:
 };
 
 class Image : public Component {
-public:
+  public:
     Color _color;
     SpriteRef _sprite;
 
@@ -102,7 +104,7 @@ public:
     float FillAmount() const;
     void SetFillAmount(float amount);
 
-private:
+  private:
     friend void RegisterUiTypes(Registry&);
     float _fillAmount = 1;
 };
@@ -118,7 +120,7 @@ struct UiListener {
 
 // Common to buttons, toggles and sliders.
 class Control : public Component {
-public:
+  public:
     bool _interactable = true;
 
     bool Interactable() const { return _interactable; }
@@ -128,20 +130,20 @@ public:
 
     void RemoveListener(int token);
 
-protected:
+  protected:
     Control() = default;
     int AddListener(const Component& receiver, std::string method, MethodArg arg,
                     std::function<void(const MethodArg&)> function);
     // Runs the bindings, then the listeners, with a change value (monostate: none).
     void Notify(const std::vector<MethodBinding>& bindings, const MethodArg& value);
 
-private:
+  private:
     std::vector<UiListener> listeners_;
     int nextToken_ = 1;
 };
 
 class Button : public Control {
-public:
+  public:
     std::vector<MethodBinding> _onClick;
 
     int AddListener(const Component& owner, std::function<void()> function);
@@ -151,7 +153,7 @@ public:
 };
 
 class Toggle : public Control {
-public:
+  public:
     std::vector<MethodBinding> _onValueChanged;
 
     bool IsOn() const { return _isOn; }
@@ -163,13 +165,13 @@ public:
     // input. Returns whether it did.
     bool Click();
 
-private:
+  private:
     friend void RegisterUiTypes(Registry&);
     bool _isOn = false;
 };
 
 class Slider : public Control {
-public:
+  public:
     std::vector<MethodBinding> _onValueChanged;
     Color _fillColor;
 
@@ -191,7 +193,7 @@ public:
     // Returns whether the slider accepted the input.
     bool Slide(float value);
 
-private:
+  private:
     friend void RegisterUiTypes(Registry&);
     float Clamped(float v) const;
     float _minValue = 0;
@@ -200,7 +202,7 @@ private:
 };
 
 class ScrollView : public Component {
-public:
+  public:
     ObjectRef _content;
     bool _horizontal = true;
     bool _vertical = true;
@@ -215,7 +217,7 @@ public:
 
 // Transparency and interactivity of everything on its object and below it.
 class ControlGroup : public Component {
-public:
+  public:
     bool _interactable = true;
 
     // 0 (invisible) .. 1 (opaque); values outside are clamped, from content too.
@@ -229,7 +231,7 @@ public:
     static bool AllowsInteraction(const GameObject& object);
     static float EffectiveAlpha(const GameObject& object);
 
-private:
+  private:
     friend void RegisterUiTypes(Registry&);
     float _alpha = 1;
 };
@@ -238,7 +240,7 @@ enum class PointerEvent { Down, Up };
 
 // Pointer-down and pointer-up entries, bound in content or added from code.
 class PointerEntries : public Component {
-public:
+  public:
     std::vector<MethodBinding> _pointerDown;
     std::vector<MethodBinding> _pointerUp;
 
@@ -253,7 +255,7 @@ public:
     // Runs the entries of an event when this component is active and enabled. Returns whether it was.
     bool Raise(PointerEvent event);
 
-private:
+  private:
     struct Entry {
         PointerEvent event;
         UiListener listener;
