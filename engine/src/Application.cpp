@@ -26,7 +26,8 @@ bool Application::OpenUrl(const std::string& url) {
 }
 
 std::filesystem::path Application::DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tarnvale";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tarnvale";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "tarnvale";
     return std::filesystem::current_path() / "tarnvale-data";
@@ -47,9 +48,9 @@ LocalDate Application::Date() const {
 
 const std::vector<std::pair<std::string, int>>& Application::HeadsetModels() {
     static const std::vector<std::pair<std::string, int>> models = {
-        {"None", 0},         {"GearVR_R320", 1},  {"GearVR_R321", 2}, {"GearVR_R322", 3}, {"GearVR_R323", 4},
-        {"GearVR_R324", 5},  {"GearVR_R325", 6},  {"Oculus_Go", 7},   {"Oculus_Quest", 8}, {"Rift_DK1", 4096},
-        {"Rift_DK2", 4097},  {"Rift_CV1", 4098},  {"Rift_CB", 4099},  {"Rift_S", 4100}};
+        {"None", 0},        {"GearVR_R320", 1}, {"GearVR_R321", 2}, {"GearVR_R322", 3},  {"GearVR_R323", 4},
+        {"GearVR_R324", 5}, {"GearVR_R325", 6}, {"Oculus_Go", 7},   {"Oculus_Quest", 8}, {"Rift_DK1", 4096},
+        {"Rift_DK2", 4097}, {"Rift_CV1", 4098}, {"Rift_CB", 4099},  {"Rift_S", 4100}};
     return models;
 }
 

@@ -14,8 +14,8 @@ void RegisterEngineTypes(Registry& registry) {
 }
 
 void InstallEngineServices(Runtime& runtime) {
-    for (auto make : {CreatePhysicsService, CreateNavigationService, CreateAnimationService, CreateAudioService,
-                      CreateRenderingService})
+    for (auto make : {CreatePhysicsService, CreateNavigationService, CreateAnimationService,
+                      CreateAudioService, CreateRenderingService})
         if (auto service = make()) runtime.AddService(std::move(service));
 }
 

@@ -34,9 +34,15 @@ void Input::Snap(State& s) {
     s.sawPress = s.sawRelease = false;
 }
 
-void Input::SetKey(Key key, bool down) { Edge(keys_[Index(key)], down); }
-void Input::SetButton(const std::string& name, bool down) { Edge(buttons_[name], down); }
-void Input::SetAxis(const std::string& name, float value) { pendingAxes_[name] = std::clamp(value, -1.0f, 1.0f); }
+void Input::SetKey(Key key, bool down) {
+    Edge(keys_[Index(key)], down);
+}
+void Input::SetButton(const std::string& name, bool down) {
+    Edge(buttons_[name], down);
+}
+void Input::SetAxis(const std::string& name, float value) {
+    pendingAxes_[name] = std::clamp(value, -1.0f, 1.0f);
+}
 
 bool Input::GetButton(const std::string& name) const {
     auto it = buttons_.find(name);

@@ -31,7 +31,8 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? (parent_->GetTransform().Rotation().Inverse() * q).Normalized() : q.Normalized();
+    localRotation_ =
+        parent_ ? (parent_->GetTransform().Rotation().Inverse() * q).Normalized() : q.Normalized();
     Changed();
 }
 
@@ -50,7 +51,9 @@ Vector3 Transform::LossyScale() const {
     return Scale(parent_->GetTransform().LossyScale(), localScale_);
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return Position() + Rotation() * Scale(LossyScale(), local);
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 d = Rotation().Inverse() * (world - Position());
@@ -138,8 +141,17 @@ bool Transform::IsChildOf(const GameObject& ancestor) const {
     return false;
 }
 
+namespace {
+uint64_t gTransformChanges = 0;
+}
+
 void Transform::Changed() {
-    // Colliders and other services read transforms when they need them; nothing is cached here yet.
+    // Services read transforms when they need them; the count only tells them whether anything moved.
+    ++gTransformChanges;
+}
+
+uint64_t Transform::ChangeCount() {
+    return gTransformChanges;
 }
 
 // ---- GameObject ----
@@ -148,7 +160,9 @@ GameObject::GameObject(Runtime& runtime, std::string name) : runtime_(runtime), 
     id_ = HandleTable::Allocate(this);
 }
 
-GameObject::~GameObject() { HandleTable::Release(id_); }
+GameObject::~GameObject() {
+    HandleTable::Release(id_);
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -171,15 +185,25 @@ void GameObject::SetActive(bool active) {
     runtime_.OnSetActive(*this, was);
 }
 
-Component* GameObject::AddComponentOfType(const std::type_info& type) { return runtime_.AddComponent(*this, type); }
+Component* GameObject::AddComponentOfType(const std::type_info& type) {
+    return runtime_.AddComponent(*this, type);
+}
 
 // ---- Component ----
 
-Component::~Component() { HandleTable::Release(id_); }
+Component::~Component() {
+    HandleTable::Release(id_);
+}
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Runtime& Component::GetRuntime() const { return object_->GetRuntime(); }
-const std::string& Component::Name() const { return object_->Name(); }
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
+Runtime& Component::GetRuntime() const {
+    return object_->GetRuntime();
+}
+const std::string& Component::Name() const {
+    return object_->Name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -192,12 +216,20 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyPending_ && object_ && object_->ActiveInHierarchy();
 }
 
-void Component::Invoke(const std::string& method, float delay) { GetRuntime().Invoke(*this, method, delay); }
+void Component::Invoke(const std::string& method, float delay) {
+    GetRuntime().Invoke(*this, method, delay);
+}
 void Component::InvokeRepeating(const std::string& method, float delay, float interval) {
     GetRuntime().InvokeRepeating(*this, method, delay, interval);
 }
-void Component::CancelInvoke(const std::string& method) { GetRuntime().CancelInvoke(*this, method); }
-void Component::CancelInvoke() { GetRuntime().CancelInvoke(*this); }
-bool Component::IsInvoking(const std::string& method) const { return GetRuntime().IsInvoking(*this, method); }
+void Component::CancelInvoke(const std::string& method) {
+    GetRuntime().CancelInvoke(*this, method);
+}
+void Component::CancelInvoke() {
+    GetRuntime().CancelInvoke(*this);
+}
+bool Component::IsInvoking(const std::string& method) const {
+    return GetRuntime().IsInvoking(*this, method);
+}
 
 }  // namespace engine

@@ -125,21 +125,27 @@ std::unique_ptr<btCollisionShape> MakeShape(const Dimensions& d) {
     return nullptr;
 }
 
-// The shape's pose relative to the body object's frame (position and rotation, no scale), composed from
-// the local transforms in between, so that it does not drift with the body's world pose.
-void RelativePose(const GameObject& bodyObject, const Collider& c, Vector3& position, Quaternion& rotation) {
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &c.GetGameObject(); o && o != &bodyObject; o = o->GetTransform().Parent())
-        chain.push_back(o);
-    Vector3 p;
-    Quaternion r;
-    Vector3 s = bodyObject.GetTransform().LossyScale();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& t = (*it)->GetTransform();
-        p = p + r * Scale(s, t.LocalPosition());
-        r = (r * t.LocalRotation()).Normalized();
-        s = Scale(s, t.LocalScale());
+// The pose of `o`'s frame relative to the body object's (position and rotation; `s` is its scale),
+// composed from the local transforms in between, so that it does not drift with the body's world pose.
+void ComposeBelow(const GameObject& bodyObject, const GameObject& o, Vector3& p, Quaternion& r, Vector3& s) {
+    const GameObject* parent = o.GetTransform().Parent();
+    if (&o == &bodyObject || !parent) {
+        p = Vector3();
+        r = Quaternion::Identity();
+        s = o.GetTransform().LossyScale();
+        return;
     }
+    ComposeBelow(bodyObject, *parent, p, r, s);
+    const Transform& t = o.GetTransform();
+    p = p + r * Scale(s, t.LocalPosition());
+    r = (r * t.LocalRotation()).Normalized();
+    s = Scale(s, t.LocalScale());
+}
+
+void RelativePose(const GameObject& bodyObject, const Collider& c, Vector3& position, Quaternion& rotation) {
+    Vector3 p, s;
+    Quaternion r;
+    ComposeBelow(bodyObject, c.GetGameObject(), p, r, s);
     position = p + r * Scale(s, c._center);
     rotation = r;
 }
@@ -341,6 +347,7 @@ void PhysicsWorld::Impl::RebuildWorld() {
         b->dirty = true;
     }
     CreateWorld();
+    membershipChanged = true;
     Sync();
 }
 
@@ -367,6 +374,7 @@ void PhysicsWorld::Impl::AddCollider(PhysicsWorld& owner, Collider& collider) {
     collider.entry_ = e.get();
     collider.world_ = &owner;
     colliders.emplace(e->seq, std::move(e));
+    membershipChanged = true;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
@@ -377,6 +385,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
     collider.entry_ = nullptr;
     collider.world_ = nullptr;
     colliders.erase(e->seq);
+    membershipChanged = true;
 }
 
 void PhysicsWorld::Impl::AddBody(PhysicsWorld& owner, Rigidbody& rigidbody) {
@@ -395,6 +404,7 @@ void PhysicsWorld::Impl::AddBody(PhysicsWorld& owner, Rigidbody& rigidbody) {
     rigidbody.world_ = &owner;
     bodyByObject[&object] = b.get();
     bodies.emplace(b->seq, std::move(b));
+    membershipChanged = true;
     // The colliders it now moves find it at the next sync.
 }
 
@@ -419,6 +429,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rigidbody) {
     rigidbody.entry_ = nullptr;
     rigidbody.world_ = nullptr;
     bodies.erase(b->seq);
+    membershipChanged = true;
 }
 
 PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::OwnerOf(const GameObject& object) const {
@@ -453,14 +464,18 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
 // Keeping Bullet in line with the objects
 
 void PhysicsWorld::Impl::Sync() {
-    for (auto& [seq, b] : bodies) SyncBody(*b);
-    for (auto& [seq, e] : colliders) SyncCollider(*e);
+    const bool moved = membershipChanged || Transform::ChangeCount() != seenChanges;
+    for (auto& [seq, b] : bodies) SyncBody(*b, moved);
+    for (auto& [seq, e] : colliders) SyncCollider(*e, moved);
     for (auto& [seq, b] : bodies)
         if (b->dirty) BuildBody(*b);
     retired.clear();
+    // Nothing above writes a transform, so this count is the one everything is now in line with.
+    seenChanges = Transform::ChangeCount();
+    membershipChanged = false;
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
+void PhysicsWorld::Impl::SyncBody(BodyEntry& b, bool moved) {
     const Rigidbody& rb = *b.rigidbody;
     float mass = rb._mass;
     if (!(mass > 0) || !std::isfinite(mass)) {
@@ -479,6 +494,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         b.angularDrag = angularDrag;
         b.dirty = true;
     }
+    if (!moved) return;
     const Transform& t = b.object->GetTransform();
     Vector3 p = t.Position();
     Quaternion q = t.Rotation();
@@ -498,10 +514,12 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
     b.written = bt;
 }
 
-void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool moved) {
     Collider& c = *e.collider;
     const GameObject& object = c.GetGameObject();
-    BodyEntry* owner = OwnerOf(object);
+    // Owners change only with a transform's parent or a body coming or going; scales with a transform.
+    BodyEntry* owner = moved || e.role == Role::None ? OwnerOf(object) : e.owner;
+    if (moved || !e.haveDims) e.scale = object.GetTransform().LossyScale();
     Role role = c.Shape() == ColliderShape::Character ? Role::Character
                 : c._isTrigger                        ? Role::Trigger
                 : owner                               ? Role::Part
@@ -521,7 +539,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     }
     e.owner = owner;
 
-    Dimensions d = DimensionsOf(c, object.GetTransform().LossyScale());
+    Dimensions d = DimensionsOf(c, e.scale);
     if (!e.haveDims || !(d == e.dims)) {
         if (!e.haveDims) ReportBadFields(c);
         e.dims = d;
@@ -545,6 +563,10 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
         }
     }
 
+    if (!moved && c._center == e.center && !e.dirty && !(role == Role::Part && owner->dirty)) {
+        return;  // nothing moved: the pose stands
+    }
+    e.center = c._center;
     Vector3 p;
     Quaternion q;
     if (role == Role::Part)

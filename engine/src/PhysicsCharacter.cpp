@@ -19,8 +19,6 @@
 // a sweep's normal at an edge points at the capsule, not along the face.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "PhysicsInternal.h"
 #include "engine/Object.h"
@@ -144,13 +142,14 @@ struct Cast {
 
 class Mover {
   public:
-    Mover(PhysicsWorld::Impl& impl, const GameObject& self, const btConvexShape& shape, float stepOffset,
+    Mover(PhysicsWorld::Impl& impl, const GameObject& self, const btCapsuleShape& shape, float stepOffset,
           float slopeLimit)
         : impl_(impl),
           self_(self),
           shape_(shape),
           stepOffset_(stepOffset),
-          cosLimit_(std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad)) {}
+          cosLimit_(std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad)),
+          bottom_(shape.getHalfHeight() + shape.getRadius()) {}
 
     struct Result {
         Vector3 center;
@@ -161,7 +160,7 @@ class Mover {
 
     Vector3 Depenetrate(Vector3 c) const {
         btCollisionObject probe;
-        probe.setCollisionShape(const_cast<btConvexShape*>(&shape_));
+        probe.setCollisionShape(const_cast<btCapsuleShape*>(&shape_));
         for (int round = 0; round < kDepenetrationRounds; ++round) {
             probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
             PenetrationCallback contacts(impl_, &probe, self_);
@@ -174,6 +173,9 @@ class Mover {
 
     Result Attempt(Vector3 c0, Vector3 d, float lift, bool followGround) {
         flags_ = kCollidedNone;
+        // Ground may be stood on up to the step offset above the ground the move started from (the
+        // grown capsule's lowest point rests a gap above it), no higher.
+        footLimit_ = c0.y - bottom_ - kGap + stepOffset_;
         Vector3 c = c0;
         float up = std::max(d.y, 0.0f), down = std::max(-d.y, 0.0f);
         float lifted = 0;
@@ -219,6 +221,13 @@ class Mover {
 
     bool Walkable(Vector3 n) const { return n.y >= cosLimit_ - 1e-4f; }
 
+    // Ground to stand on: a walkable face under the contact, and a contact no higher than a step. (A
+    // capsule lowered onto the edge of a higher ledge rests on its round bottom, on a flat face: the height
+    // is what says that it did not step up there.)
+    bool Stands(const Cast& hit, Vector3 c) const {
+        return hit.point.y <= footLimit_ && Walkable(FaceUnder(hit, c));
+    }
+
     // A wall seen from the side: the normal laid flat (blocking straight back if it had no sideways part).
     static Vector3 Upright(Vector3 n, Vector3 dir) {
         Vector3 flat{n.x, 0, n.z};
@@ -249,7 +258,6 @@ class Mover {
             c += dir * h.travel;
             if (!h.hit) break;
             bool slope = Walkable(h.normal) && Dot(FaceUnder(h, c), h.normal) > kSameFace;
-            if (getenv("CCDBG")) { Vector3 fu = FaceUnder(h, c); fprintf(stderr, "side c=(%.3f %.3f %.3f) dir=(%.2f %.2f %.2f) len=%.3f travel=%.4f n=(%.3f %.3f %.3f) p=(%.3f %.3f %.3f) face=(%.3f %.3f %.3f) slope=%d\n", c.x,c.y,c.z, dir.x,dir.y,dir.z,length,h.travel,h.normal.x,h.normal.y,h.normal.z,h.point.x,h.point.y,h.point.z,fu.x,fu.y,fu.z,slope); }
             flags_ |= slope ? kCollidedBelow : kCollidedSides;
             Vector3 plane = slope ? h.normal : Upright(h.normal, dir);
             Vector3 rest = Slide(dir * (length - h.travel), plane, havePrevious ? &previous : nullptr);
@@ -271,9 +279,8 @@ class Mover {
             c += dir * h.travel;
             if (!h.hit) break;
             flags_ |= kCollidedBelow;
-            if (getenv("CCDBG")) { Vector3 fu = FaceUnder(h, c); fprintf(stderr, "down c=(%.3f %.3f %.3f) len=%.3f travel=%.4f n=(%.3f %.3f %.3f) p=(%.3f %.3f %.3f) face=(%.3f %.3f %.3f)\n", c.x,c.y,c.z,length,h.travel,h.normal.x,h.normal.y,h.normal.z,h.point.x,h.point.y,h.point.z,fu.x,fu.y,fu.z); }
-            if (Walkable(FaceUnder(h, c))) return true;
-            // Too steep to stand on: slide down along it.
+            if (Stands(h, c)) return true;
+            // Too steep (or too high) to stand on: slide down along it.
             Vector3 rest = Slide(dir * (length - h.travel), h.normal, havePrevious ? &previous : nullptr);
             if (rest.y > -kMinMove) break;
             previous = h.normal;
@@ -282,7 +289,7 @@ class Mover {
         }
         // Standing within the skin of walkable ground, or (following the ground) within the step offset.
         Cast h = Sweep(c, {0, -1, 0}, (followGround ? stepOffset_ : 0.0f) + kGap);
-        if (h.hit && Walkable(FaceUnder(h, c))) {
+        if (h.hit && Stands(h, c)) {
             c.y -= h.travel;
             flags_ |= kCollidedBelow;
             return true;
@@ -292,9 +299,11 @@ class Mover {
 
     PhysicsWorld::Impl& impl_;
     const GameObject& self_;
-    const btConvexShape& shape_;
+    const btCapsuleShape& shape_;
     float stepOffset_;
     float cosLimit_;
+    float bottom_ = 0;  // from the capsule's centre down to its lowest point
+    float footLimit_ = 0;
     uint32_t flags_ = kCollidedNone;
 };
 

@@ -77,9 +77,11 @@ struct ColliderEntry {
     bool inWorld = false;
     bool dirty = true;  // its own collision object needs building
     int layer = 0;
-    // The shape's pose: world for own objects, relative to the owner for parts.
+    // The shape's pose: world for own objects, relative to the owner for parts; and what it came from.
     Vector3 position;
     Quaternion rotation;
+    Vector3 scale;   // the object's lossy scale
+    Vector3 center;  // the collider's `_center`
 };
 
 struct BodyEntry {
@@ -161,8 +163,9 @@ struct PhysicsWorld::Impl {
     // ---- internals ----
     void CreateWorld();
     void TearDownWorld();
-    void SyncBody(BodyEntry& body);
-    void SyncCollider(ColliderEntry& entry);
+    // `moved`: some transform (or who belongs to which body) may have changed since the last sync.
+    void SyncBody(BodyEntry& body, bool moved);
+    void SyncCollider(ColliderEntry& entry, bool moved);
     void BuildBody(BodyEntry& body);
     void BuildObject(ColliderEntry& entry);
     void Detach(ColliderEntry& entry);
@@ -180,6 +183,10 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     uint64_t nextSeq = 1;
+    // A sync with no transform change since the last one (Transform::ChangeCount) and no collider or
+    // body come or gone only looks at content fields: repeated queries cost next to nothing.
+    uint64_t seenChanges = 0;
+    bool membershipChanged = true;
     std::map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
     std::map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
     // Lookups only (never iterated, so pointer order cannot leak into results).

@@ -75,7 +75,9 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<int64_t>(Stream().bits.Below(span)));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 void Random::Script(const float* values, int count) {
     auto& s = Stream();
@@ -96,6 +98,8 @@ int PerUseRandom::Next(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<int64_t>(bits_.Below(span)));
 }
 
-double PerUseRandom::NextDouble() { return static_cast<double>(bits_.Next()) / 4294967296.0; }
+double PerUseRandom::NextDouble() {
+    return static_cast<double>(bits_.Next()) / 4294967296.0;
+}
 
 }  // namespace engine

@@ -78,11 +78,16 @@ const TypeInfo* Registry::Find(std::type_index type) const {
 namespace {
 ArgKind KindOf(const MethodArg& arg) {
     switch (arg.index()) {
-        case 1: return ArgKind::Int;
-        case 2: return ArgKind::Float;
-        case 3: return ArgKind::String;
-        case 4: return ArgKind::Object;
-        default: return ArgKind::None;
+        case 1:
+            return ArgKind::Int;
+        case 2:
+            return ArgKind::Float;
+        case 3:
+            return ArgKind::String;
+        case 4:
+            return ArgKind::Object;
+        default:
+            return ArgKind::None;
     }
 }
 }  // namespace
@@ -91,8 +96,9 @@ bool Registry::Invoke(Component& target, const std::string& method, const Method
     const TypeInfo* type = target.Type();
     const MethodInfo* m = type ? type->FindMethod(method, KindOf(arg)) : nullptr;
     if (!m) {
-        Log::Error("no method \"" + method + "\" on " + (type ? type->name : std::string("an unregistered component")) +
-                   " of \"" + target.Name() + "\"");
+        Log::Error("no method \"" + method + "\" on " +
+                   (type ? type->name : std::string("an unregistered component")) + " of \"" + target.Name() +
+                   "\"");
         return false;
     }
     m->invoke(target, arg);
@@ -104,7 +110,8 @@ bool Registry::Invoke(const MethodBinding& binding) const {
     if (!target) return false;
     const TypeInfo* wanted = binding.component.empty() ? nullptr : Find(binding.component);
     if (!binding.component.empty() && !wanted) {
-        Log::Error("no component type \"" + binding.component + "\" for a binding of \"" + binding.method + "\"");
+        Log::Error("no component type \"" + binding.component + "\" for a binding of \"" + binding.method +
+                   "\"");
         return false;
     }
     ArgKind kind = KindOf(binding.arg);

@@ -12,8 +12,12 @@ namespace engine {
 namespace {
 Runtime* gCurrent = nullptr;
 
-Component* ResolveComponent(HandleId id) { return static_cast<Component*>(HandleTable::Resolve(id)); }
-GameObject* ResolveObject(HandleId id) { return static_cast<GameObject*>(HandleTable::Resolve(id)); }
+Component* ResolveComponent(HandleId id) {
+    return static_cast<Component*>(HandleTable::Resolve(id));
+}
+GameObject* ResolveObject(HandleId id) {
+    return static_cast<GameObject*>(HandleTable::Resolve(id));
+}
 
 // Physics never runs more steps than this in one frame; a longer stall drops the rest.
 constexpr int kMaxPhysicsStepsPerFrame = 50;
@@ -38,8 +42,12 @@ Runtime::~Runtime() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-Runtime& Runtime::Current() { return *gCurrent; }
-Runtime* Runtime::CurrentOrNull() { return gCurrent; }
+Runtime& Runtime::Current() {
+    return *gCurrent;
+}
+Runtime* Runtime::CurrentOrNull() {
+    return gCurrent;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Objects and components
@@ -296,7 +304,8 @@ void Runtime::DestroyComponentNow(Component& c) {
     }
     if (Component* again = ResolveComponent(id)) {
         auto& list = again->object_->components_;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == again; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == again; }),
+                   list.end());
     }
 }
 
@@ -357,9 +366,13 @@ void Runtime::LoadScene(const std::string& name, LoadMode mode) {
     sceneRequests_.push_back({name, mode});
 }
 
-bool Runtime::SceneExists(const std::string& name) const { return content_ && content_->SceneExists(name); }
+bool Runtime::SceneExists(const std::string& name) const {
+    return content_ && content_->SceneExists(name);
+}
 
-bool Runtime::LoadSceneNow(const std::string& name, LoadMode mode) { return BuildScene(name, mode); }
+bool Runtime::LoadSceneNow(const std::string& name, LoadMode mode) {
+    return BuildScene(name, mode);
+}
 
 void Runtime::ApplySceneRequests() {
     auto requests = std::move(sceneRequests_);
@@ -399,9 +412,13 @@ bool Runtime::BuildScene(const std::string& name, LoadMode mode) {
 // ---------------------------------------------------------------------------------------------------------
 // The frame
 
-void Runtime::Step() { StepWith(options_.frameTime); }
+void Runtime::Step() {
+    StepWith(options_.frameTime);
+}
 
-void Runtime::StepReal(float realTime) { StepWith(realTime); }
+void Runtime::StepReal(float realTime) {
+    StepWith(realTime);
+}
 
 void Runtime::StepWith(float unscaled) {
     // 1. scene loads asked for outside a frame
@@ -507,8 +524,8 @@ void Runtime::Invoke(Component& target, const std::string& method, float delay) 
 void Runtime::InvokeRepeating(Component& target, const std::string& method, float delay, float interval) {
     if (target.destroyPending_) return;
     if (!target.type_ || !target.type_->FindMethod(method, ArgKind::None)) {
-        Log::Error("cannot schedule \"" + method + "\": " +
-                   (target.type_ ? target.type_->name : std::string("an unregistered component")) +
+        Log::Error("cannot schedule \"" + method +
+                   "\": " + (target.type_ ? target.type_->name : std::string("an unregistered component")) +
                    " has no such method without arguments");
         return;
     }
@@ -526,7 +543,9 @@ void Runtime::CancelInvoke(const Component& target, const std::string& method) {
         if (c.target == target.id_ && c.method == method) c.cancelled = true;
 }
 
-void Runtime::CancelInvoke(const Component& target) { CancelCallsOf(target.id_); }
+void Runtime::CancelInvoke(const Component& target) {
+    CancelCallsOf(target.id_);
+}
 
 void Runtime::CancelCallsOf(HandleId component) {
     for (auto& c : calls_)
@@ -550,10 +569,12 @@ void Runtime::RunDelayedCalls() {
     std::vector<Due> due;
     for (size_t i = 0; i < calls_.size(); ++i) {
         const DelayedCall& c = calls_[i];
-        if (!c.cancelled && c.due <= scaledTime_ && c.lastFrame != frameCount_) due.push_back({c.due, c.sequence, i});
+        if (!c.cancelled && c.due <= scaledTime_ && c.lastFrame != frameCount_)
+            due.push_back({c.due, c.sequence, i});
     }
-    std::sort(due.begin(), due.end(),
-              [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
     for (const Due& d : due) {
         DelayedCall& call = calls_[d.index];
         if (call.cancelled) continue;
@@ -572,8 +593,9 @@ void Runtime::RunDelayedCalls() {
         // `call` may move while the method runs (it can schedule more): not touched after this line.
         registry_.Invoke(*target, method);
     }
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled; }),
-                 calls_.end());
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled; }),
+        calls_.end());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -591,6 +613,8 @@ void Runtime::SetSettingsStore(std::unique_ptr<SettingsStore> store) {
     if (store) settings_ = std::move(store);
 }
 
-void Runtime::AddService(std::unique_ptr<Service> service) { services_.push_back(std::move(service)); }
+void Runtime::AddService(std::unique_ptr<Service> service) {
+    services_.push_back(std::move(service));
+}
 
 }  // namespace engine

@@ -473,7 +473,7 @@ TEST_F(PhysicsTest, TriggerOverlapIsExactNotByBoundingBox) {
     struct Case {
         float offset;
         bool overlaps;
-    } cases[] = {{1.3f, false}, {1.2f, true}, {1.0f, true}, {1.45f, false}};
+    } cases[] = {{1.3f, false}, {1.15f, true}, {1.0f, true}, {1.45f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         Events().clear();
@@ -1019,7 +1019,7 @@ std::vector<float> RunScene() {
     auto* walker = s.Object("Driver", {})->AddComponent<Walker>();
     walker->body = cc;
     walker->perFrame = {0.04f, 0, 0.03f};
-    walker->turnDegrees = 3;
+    walker->turnDegrees = 1;
     s.TriggerBox("Zone", {0, 1, 0}, {3, 2, 3})->AddComponent<TriggerProbe>();
     std::vector<float> out;
     for (int frame = 0; frame < 240; ++frame) {

@@ -51,6 +51,10 @@ public:
     // Turns the forward axis toward a world point; the up axis stays as close to `up` as possible.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
 
+    // Grows with every change of any transform (position, rotation, scale, parent) in the process, so a
+    // service that mirrors transforms can tell that nothing moved since it last looked.
+    static uint64_t ChangeCount();
+
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
