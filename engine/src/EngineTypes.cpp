@@ -11,6 +11,7 @@ void RegisterEngineTypes(Registry& registry) {
     RegisterAudioTypes(registry);
     RegisterUiTypes(registry);
     RegisterRenderingTypes(registry);
+    RegisterInputTypes(registry);
 }
 
 void InstallEngineServices(Runtime& runtime) {

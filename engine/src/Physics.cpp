@@ -69,11 +69,11 @@ void ReportBadFields(const Collider& c) {
 }
 
 // The scaling rule of Physics.h, in one place.
-Dimensions DimensionsOf(const Collider& c, Vector3 lossyScale) {
+Dimensions DimensionsOf(const Collider& c, ColliderShape kind, Vector3 lossyScale) {
     Vector3 s = Abs(lossyScale);
     Dimensions d;
-    d.shape = c.Shape();
-    switch (c.Shape()) {
+    d.shape = kind;
+    switch (kind) {
         case ColliderShape::Box: {
             Vector3 h = Scale(Abs(static_cast<const BoxCollider&>(c)._size), s) * 0.5f;
             d.halfExtents = {MaxOf(h.x, kMinSize), MaxOf(h.y, kMinSize), MaxOf(h.z, kMinSize)};
@@ -199,18 +199,6 @@ void Dispatch(TriggerEvent event, HandleId a, HandleId b) {
 
 // ---- Bullet callbacks ----
 
-// Triggers' contact tests must also run between resting objects (static scenery included): Bullet's
-// dispatcher skips pairs where neither side is awake, and several of its shape pairs then report nothing.
-class Dispatcher final : public btCollisionDispatcher {
-  public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        constexpr int kTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if ((a->getCollisionFlags() & kTrigger) || (b->getCollisionFlags() & kTrigger)) return true;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-};
-
 uint32_t LayerBit(int layer) {
     return 1u << static_cast<uint32_t>(layer & 31);
 }
@@ -297,7 +285,7 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::CreateWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<Dispatcher>(config.get());
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -371,6 +359,7 @@ void PhysicsWorld::Impl::AddCollider(PhysicsWorld& owner, Collider& collider) {
     e->seq = nextSeq++;
     e->collider = &collider;
     e->id = collider.Id();
+    e->kind = collider.Shape();
     collider.entry_ = e.get();
     collider.world_ = &owner;
     colliders.emplace(e->seq, std::move(e));
@@ -465,9 +454,15 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::Sync() {
     const bool moved = membershipChanged || Transform::ChangeCount() != seenChanges;
-    for (auto& [seq, b] : bodies) SyncBody(*b, moved);
-    for (auto& [seq, e] : colliders) SyncCollider(*e, moved);
-    for (auto& [seq, b] : bodies)
+    if (membershipChanged) {
+        colliderOrder.clear();
+        bodyOrder.clear();
+        for (auto& [seq, e] : colliders) colliderOrder.push_back(e.get());
+        for (auto& [seq, b] : bodies) bodyOrder.push_back(b.get());
+    }
+    for (BodyEntry* b : bodyOrder) SyncBody(*b, moved);
+    for (ColliderEntry* e : colliderOrder) SyncCollider(*e, moved);
+    for (BodyEntry* b : bodyOrder)
         if (b->dirty) BuildBody(*b);
     retired.clear();
     // Nothing above writes a transform, so this count is the one everything is now in line with.
@@ -520,10 +515,10 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool moved) {
     // Owners change only with a transform's parent or a body coming or going; scales with a transform.
     BodyEntry* owner = moved || e.role == Role::None ? OwnerOf(object) : e.owner;
     if (moved || !e.haveDims) e.scale = object.GetTransform().LossyScale();
-    Role role = c.Shape() == ColliderShape::Character ? Role::Character
-                : c._isTrigger                        ? Role::Trigger
-                : owner                               ? Role::Part
-                                                      : Role::Static;
+    Role role = e.kind == ColliderShape::Character ? Role::Character
+                : c._isTrigger                     ? Role::Trigger
+                : owner                            ? Role::Part
+                                                   : Role::Static;
     if (role != e.role || (role == Role::Part && owner != e.owner)) {
         Detach(e);
         e.role = role;
@@ -539,7 +534,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool moved) {
     }
     e.owner = owner;
 
-    Dimensions d = DimensionsOf(c, e.scale);
+    Dimensions d = DimensionsOf(c, e.kind, e.scale);
     if (!e.haveDims || !(d == e.dims)) {
         if (!e.haveDims) ReportBadFields(c);
         e.dims = d;
@@ -624,6 +619,7 @@ void PhysicsWorld::Impl::BuildBody(BodyEntry& b) {
     for (size_t i = 0; i < b.parts.size(); ++i) {
         ColliderEntry& part = *b.parts[i];
         part.childIndex = static_cast<int>(i);
+        part.dirty = false;
         compound->addChildShape(ToBt(part.rotation, part.position), part.shape.get());
         b.layerBits |= LayerBit(part.layer);
     }
@@ -688,7 +684,7 @@ void PhysicsWorld::Impl::BuildBody(BodyEntry& b) {
 // The step
 
 void PhysicsWorld::Impl::ApplyForces() {
-    for (auto& [seq, b] : bodies) {
+    for (BodyEntry* b : bodyOrder) {
         bool pushed = !(b->force == Vector3()) || !(b->torque == Vector3()) || !(b->impulse == Vector3()) ||
                       !(b->angularImpulse == Vector3());
         if (pushed && b->inWorld && !b->kinematic) {
@@ -704,17 +700,28 @@ void PhysicsWorld::Impl::ApplyForces() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& [seq, b] : bodies) {
-        if (!b->inWorld || b->kinematic) continue;
+    // Outer bodies first: a body under another one (a ragdoll's limb) is written after the body that
+    // carries it has moved, so its own world pose is the one that stays.
+    std::vector<std::pair<int, BodyEntry*>> moved;
+    for (BodyEntry* b : bodyOrder) {
+        if (!b->inWorld || b->kinematic || b->body->getWorldTransform() == b->written) continue;
+        int depth = 0;
+        for (const GameObject* o = b->object->GetTransform().Parent(); o; o = o->GetTransform().Parent())
+            ++depth;
+        moved.emplace_back(depth, b);
+    }
+    std::stable_sort(moved.begin(), moved.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [depth, b] : moved) {
         const btTransform& bt = b->body->getWorldTransform();
-        if (bt == b->written) continue;
         b->written = bt;
         Transform& t = b->object->GetTransform();
         t.SetPosition(FromBt(bt.getOrigin()));
         t.SetRotation(FromBt(bt.getRotation()));
-        // What the transform reads back is what the next sync compares with, so this is no teleport.
-        b->position = t.Position();
-        b->rotation = t.Rotation();
+    }
+    // What the transforms read back is what the next sync compares with, so none of this is a teleport.
+    for (auto& [depth, b] : moved) {
+        b->position = b->object->GetTransform().Position();
+        b->rotation = b->object->GetTransform().Rotation();
     }
 }
 
@@ -729,7 +736,7 @@ void PhysicsWorld::Impl::Step(float step) {
 
 void PhysicsWorld::Impl::Triggers() {
     std::map<std::pair<uint64_t, uint64_t>, Pair> now;
-    for (auto& [seq, e] : colliders) {
+    for (ColliderEntry* e : colliderOrder) {
         if (e->role != Role::Trigger || !e->inWorld) continue;
         TriggerContacts contacts(*this, e->object.get());
         world->contactTest(e->object.get(), contacts);

@@ -67,6 +67,7 @@ struct ColliderEntry {
     uint64_t seq = 0;  // order of arrival: the order of everything the world does with colliders
     Collider* collider = nullptr;
     HandleId id;
+    ColliderShape kind = ColliderShape::Box;  // the collider's class: fixed for its life
     Role role = Role::None;
     BodyEntry* owner = nullptr;  // the body that moves it (parts, and triggers or characters under a body)
     int childIndex = -1;         // parts: index in the owner's compound
@@ -105,7 +106,7 @@ struct BodyEntry {
     // The object's pose as last synced to or from the body.
     Vector3 position;
     Quaternion rotation;
-    btTransform written;  // the body transform last written to the object
+    btTransform written = btTransform::getIdentity();  // the body transform last written to the object
     // Forces waiting for the next step.
     Vector3 force, torque, impulse, angularImpulse;
 };
@@ -149,8 +150,6 @@ struct PhysicsWorld::Impl {
                                    float distance, const GameObject& self) const;
     // A short ray against the same colliders; false when it hits nothing.
     bool ProbeRay(Vector3 from, Vector3 to, const GameObject& self, Vector3& normal) const;
-    // Where the shape overlaps solid colliders: the deepest push that takes it out (zero when clear).
-    Vector3 Penetration(btCollisionObject& probe, const GameObject& self);
     void PlaceCharacter(ColliderEntry& entry, Vector3 center);
 
     // The collider behind a Bullet hit (a compound reports its child's index).
@@ -189,6 +188,10 @@ struct PhysicsWorld::Impl {
     bool membershipChanged = true;
     std::map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
     std::map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
+    // The same in arrival order, for the loops that run on every step and query; rebuilt on membership
+    // changes.
+    std::vector<ColliderEntry*> colliderOrder;
+    std::vector<BodyEntry*> bodyOrder;
     // Lookups only (never iterated, so pointer order cannot leak into results).
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
     // Shapes replaced while a compound may still point at them; freed once bodies are rebuilt.

@@ -8,13 +8,21 @@
 
 namespace game {
 
-void EnemyBase::OnCreate() { OnStart(); }
+void EnemyBase::OnCreate() {
+    OnStart();
+}
 
-void EnemyBase::OnFrame() { OnUpdate(); }
+void EnemyBase::OnFrame() {
+    OnUpdate();
+}
 
-void EnemyBase::OnEnable() { OnEnableOverride(); }
+void EnemyBase::OnEnable() {
+    OnEnableOverride();
+}
 
-void EnemyBase::OnDisable() { OnDisableOverride(); }
+void EnemyBase::OnDisable() {
+    OnDisableOverride();
+}
 
 void EnemyBase::GetDamage(float damage, bool byPlayer) {
     health -= damage;
@@ -38,7 +46,7 @@ void EnemyBase::FindClosestTarget() {
             if (d < best) {  // strictly: on a tie the earlier entry stays
                 candidate = &enemy->GetGameObject();
                 targetIsPlayer = false;
-                _targetEnemyBase = entry;
+
                 best = d;
             }
         }

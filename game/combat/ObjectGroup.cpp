@@ -10,14 +10,17 @@ void ObjectGroup::SetObjectGroupEnabled(bool on) {
         if (engine::GameObject* object = ref.Get()) object->SetActive(on);
 }
 
-void ObjectGroup::OnCreate() { SetObjectGroupEnabled(_onByDefault); }
+void ObjectGroup::OnCreate() {
+    SetObjectGroupEnabled(_onByDefault);
+}
 
 void ObjectGroupController::SetObjectActive(const std::string& name) {
     if (_enableOnlyOne)
         for (const engine::Ref<ObjectGroup>& ref : _objects)
             if (ObjectGroup* group = ref.Get()) group->SetObjectGroupEnabled(false);
     for (const engine::Ref<ObjectGroup>& ref : _objects)
-        if (ObjectGroup* group = ref.Get(); group && group->Name() == name) group->SetObjectGroupEnabled(true);
+        if (ObjectGroup* group = ref.Get(); group && group->Name() == name)
+            group->SetObjectGroupEnabled(true);
 }
 
 }  // namespace game

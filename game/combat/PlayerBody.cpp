@@ -14,9 +14,13 @@ engine::GameObject* ObjectOf(engine::HandleId component) {
 }
 }  // namespace
 
-engine::GameObject* PlayerBody::Soldier() { return ObjectOf(GameModel::player.Id()); }
+engine::GameObject* PlayerBody::Soldier() {
+    return ObjectOf(GameModel::player.Id());
+}
 
-engine::GameObject* PlayerBody::Zombie() { return ObjectOf(GameModel::zombiePlayer.Id()); }
+engine::GameObject* PlayerBody::Zombie() {
+    return ObjectOf(GameModel::zombiePlayer.Id());
+}
 
 engine::GameObject* PlayerBody::Local() {
     if (engine::GameObject* soldier = Soldier()) return soldier;

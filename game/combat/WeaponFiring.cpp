@@ -8,7 +8,9 @@
 
 namespace game {
 
-engine::AudioSource* WeaponFiring::Audio() const { return _audio.Get(); }
+engine::AudioSource* WeaponFiring::Audio() const {
+    return _audio.Get();
+}
 
 void WeaponFiring::OnCreate() {
     // Both are part of every weapon model; a model without them still shows, only without that part.
@@ -19,7 +21,9 @@ void WeaponFiring::OnCreate() {
     SetFiringEnabled(false);
 }
 
-void WeaponFiring::OnFrame() { (this->*fireState)(); }
+void WeaponFiring::OnFrame() {
+    (this->*fireState)();
+}
 
 void WeaponFiring::SetFiringEnabled(bool on) {
     if (auto* shells = _shells.Get()) shells->SetEmission(on);

@@ -46,7 +46,8 @@ class HudRelay {
     HudRelay() = delete;
 
     // The controller's object is named "GameController" in the arena and in the levels. Calls the first
-    // component there that has `method`; nothing when there is no such object.
+    // component there that has `method` (one that lacks it is reported in the log); nothing when there is
+    // no such object.
     static void CallController(const engine::Runtime& runtime, const std::string& method);
     // The soldier player's controller (the game model's `player`); nothing while there is none.
     static void CallPlayer(const engine::Runtime& runtime, const std::string& method);

@@ -337,6 +337,11 @@ TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotHit) {
     EXPECT_EQ(s.HitName({0, 0, 0}, {0, 0, 1}), "Target");
     target->SetLayer(2);  // a layer change counts at the next query
     EXPECT_EQ(s.HitName({0, 0, 0}, {0, 0, 1}, kDefaultRaycastLayers), "");
+    s.rt.Destroy(box);  // a removed collider is gone from the world at the end of the frame
+    s.rt.Step();
+    EXPECT_EQ(s.HitName({0, 0, 0}, {0, 0, 1}), "");
+    target->AddComponent<SphereCollider>();
+    EXPECT_EQ(s.HitName({0, 0, 0}, {0, 0, 1}), "Target");
     s.rt.Destroy(target);
     s.rt.Step();
     EXPECT_EQ(s.HitName({0, 0, 0}, {0, 0, 1}), "");
@@ -424,47 +429,65 @@ TEST_F(PhysicsTest, TriggerCallbacksRunInsideTheStepWithTheStepLength) {
     for (float d : DeltasSeen()) EXPECT_FLOAT_EQ(d, 0.02f);
 }
 
-TEST_F(PhysicsTest, EveryKindOfColliderMeetsATrigger) {
-    enum Kind { Scenery, Sphere, Capsule, Kinematic, Dynamic, Character, OtherTrigger };
-    const std::pair<Kind, const char*> kinds[] = {{Scenery, "static box (static-static pair)"},
+TEST_F(PhysicsTest, EveryKindOfColliderMeetsEveryShapeOfTrigger) {
+    enum Kind { Scenery, Sphere, Capsule, Kinematic, Dynamic, BodyPart, Character, OtherTrigger };
+    const std::pair<Kind, const char*> kinds[] = {{Scenery, "static box (a static-static pair)"},
                                                   {Sphere, "static sphere"},
                                                   {Capsule, "static capsule"},
                                                   {Kinematic, "kinematic body"},
                                                   {Dynamic, "dynamic body"},
+                                                  {BodyPart, "second part of a body"},
                                                   {Character, "character"},
                                                   {OtherTrigger, "another trigger"}};
-    for (auto [kind, name] : kinds) {
-        SCOPED_TRACE(name);
-        Events().clear();
-        Scene s;
-        s.TriggerBox("Zone", {0, 0, 0}, {2, 2, 2})->AddComponent<TriggerProbe>();
-        GameObject* other = s.Object("Other", {0, 0.5f, 0});
-        switch (kind) {
-            case Scenery:
-                other->AddComponent<BoxCollider>();
-                break;
-            case Sphere:
-                other->AddComponent<SphereCollider>();
-                break;
-            case Capsule:
-                other->AddComponent<CapsuleCollider>();
-                break;
-            case Kinematic:
-                other->AddComponent<BoxCollider>(), s.Body(other, true);
-                break;
-            case Dynamic:
-                other->AddComponent<BoxCollider>(), s.Body(other);
-                break;
-            case Character:
-                other->AddComponent<CharacterController>();
-                break;
-            case OtherTrigger:
-                other->AddComponent<SphereCollider>()->_isTrigger = true;
-                break;
+    for (ColliderShape zoneShape : {ColliderShape::Box, ColliderShape::Sphere, ColliderShape::Capsule}) {
+        for (auto [kind, name] : kinds) {
+            SCOPED_TRACE(std::string(name) + " in a trigger of shape " +
+                         std::to_string(static_cast<int>(zoneShape)));
+            Events().clear();
+            Scene s;
+            GameObject* zone = s.Object("Zone", {0, 0, 0});
+            Collider* zoneCollider = nullptr;
+            if (zoneShape == ColliderShape::Box) zoneCollider = zone->AddComponent<BoxCollider>();
+            if (zoneShape == ColliderShape::Sphere) zoneCollider = zone->AddComponent<SphereCollider>();
+            if (zoneShape == ColliderShape::Capsule) zoneCollider = zone->AddComponent<CapsuleCollider>();
+            zoneCollider->_isTrigger = true;
+            zone->AddComponent<TriggerProbe>();
+            GameObject* other = s.Object("Other", {0, 0.5f, 0});
+            switch (kind) {
+                case Scenery:
+                    other->AddComponent<BoxCollider>();
+                    break;
+                case Sphere:
+                    other->AddComponent<SphereCollider>();
+                    break;
+                case Capsule:
+                    other->AddComponent<CapsuleCollider>();
+                    break;
+                case Kinematic:
+                    other->AddComponent<BoxCollider>(), s.Body(other, true);
+                    break;
+                case Dynamic:
+                    other->AddComponent<BoxCollider>(), s.Body(other);
+                    break;
+                case BodyPart: {
+                    // The body's first part lies far off; only its second part is in the trigger.
+                    GameObject* body = s.Box("Carrier", {0, 0.5f, 20}, {1, 1, 1});
+                    s.Body(body, true);
+                    other->GetTransform().SetParent(body);
+                    other->AddComponent<SphereCollider>();
+                    break;
+                }
+                case Character:
+                    other->AddComponent<CharacterController>();
+                    break;
+                case OtherTrigger:
+                    other->AddComponent<SphereCollider>()->_isTrigger = true;
+                    break;
+            }
+            other->AddComponent<TriggerProbe>();
+            s.rt.Step();
+            EXPECT_EQ(TakeEvents(), (Strings{"Zone:Enter:Other", "Other:Enter:Zone"}));
         }
-        other->AddComponent<TriggerProbe>();
-        s.rt.Step();
-        EXPECT_EQ(TakeEvents(), (Strings{"Zone:Enter:Other", "Other:Enter:Zone"}));
     }
 }
 
@@ -783,6 +806,31 @@ TEST_F(PhysicsTest, ABodyCollectsTheCollidersBelowItAndTheyFallWithIt) {
     EXPECT_EQ(s.HitName({0, 0.2f, -5}, {0, 0, 1}), "Leg");
     EXPECT_EQ(s.HitName({0, 1.5f, -5}, {0, 0, 1}), "Torso");
     EXPECT_NEAR(s.rt.Find("Torso")->GetTransform().Position().y, 1.5f, 0.1f);
+}
+
+TEST_F(PhysicsTest, ABodyUnderAnotherBodyMovesOnlyByItsOwnSimulation) {
+    // The limb's body came into the world before the torso's; it must still not be dragged by the torso.
+    Scene s;
+    GameObject* torso = s.Box("Torso", {0, 10, 0}, {1, 1, 1});
+    GameObject* limb = s.Box("Limb", {3, 10, 0}, {1, 1, 1}, 0, torso);
+    s.Body(limb, false, true);
+    s.Body(torso, false, true);
+    for (int i = 0; i < 10; ++i) s.rt.Step();
+    EXPECT_FLOAT_EQ(limb->GetTransform().Position().y, torso->GetTransform().Position().y);
+    EXPECT_NEAR(torso->GetTransform().Position().y, 10 - 9.81f * 0.02f * 0.02f * 55, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RemovingABodyLeavesItsCollidersAsScenery) {
+    Scene s;
+    GameObject* crate = s.Box("Crate", {0, 10, 0}, {1, 1, 1});
+    Rigidbody* rb = s.Body(crate, false, true);
+    s.rt.Step();
+    s.rt.Destroy(rb);
+    s.rt.Step();
+    float y = crate->GetTransform().Position().y;
+    for (int i = 0; i < 5; ++i) s.rt.Step();
+    EXPECT_EQ(crate->GetTransform().Position().y, y);  // no longer falls
+    EXPECT_EQ(s.HitName({0, y, -5}, {0, 0, 1}), "Crate");
 }
 
 // ---------------------------------------------------------------------------------------------------------

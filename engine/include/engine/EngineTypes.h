@@ -23,6 +23,7 @@ void RegisterAnimationTypes(Registry& registry);
 void RegisterAudioTypes(Registry& registry);
 void RegisterUiTypes(Registry& registry);
 void RegisterRenderingTypes(Registry& registry);
+void RegisterInputTypes(Registry& registry);
 std::unique_ptr<Service> CreatePhysicsService();
 std::unique_ptr<Service> CreateNavigationService();
 std::unique_ptr<Service> CreateAnimationService();
