@@ -8,9 +8,12 @@
 //   down   the lift given back plus the requested fall. It stops on walkable ground and slides down
 //          steeper faces. A character that stood on ground and does not rise follows the ground down by
 //          up to the step offset (down slopes and steps), so it does not hop.
-// A lifted move that ends higher than the plain move would, without walkable ground under it, climbed
+// Ground counts only up to the step offset above the ground the move started from: a capsule lowered
+// onto the edge of a higher ledge would otherwise rest there on its round bottom and ride up over it. A
+// lifted move that ends higher than the plain move would, without walkable ground under it, climbed
 // something steep: it is run again without the lift. The result: steps up to the step offset are
-// climbed, higher ones block, slopes up to the limit are walked and steeper ones are walls.
+// climbed (a centimetre or so more where Bullet's margin rounds a box's edge), higher ones block, slopes
+// up to the limit are walked and steeper ones are walls.
 //
 // The skin: the swept capsule is the controller's grown by `_skinWidth`, and every sweep stops a small
 // gap short of contact, so the real capsule keeps the skin away from everything and each sweep starts

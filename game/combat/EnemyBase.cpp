@@ -46,7 +46,7 @@ void EnemyBase::FindClosestTarget() {
             if (d < best) {  // strictly: on a tie the earlier entry stays
                 candidate = &enemy->GetGameObject();
                 targetIsPlayer = false;
-
+                _targetEnemyBase = entry;
                 best = d;
             }
         }

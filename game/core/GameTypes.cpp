@@ -22,6 +22,7 @@ void RegisterGameTypes(engine::Registry& registry) {
     RegisterEnum<LightingStyle>(registry);
     RegisterEnum<FoodType>(registry);
     RegisterEnum<AmmoType>(registry);
+    RegisterEnum<UnitType>(registry);
     // Each area registers its components.
     RegisterCoreTypes(registry);
     RegisterUiTypes(registry);

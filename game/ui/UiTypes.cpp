@@ -7,6 +7,7 @@
 #include "ui/GameUIViewLevels.h"
 #include "ui/LoadingScreens.h"
 #include "ui/Notifications.h"
+#include "ui/ResultScreens.h"
 
 namespace game {
 
@@ -122,6 +123,18 @@ void RegisterUiTypes(engine::Registry& r) {
         .Method("SetTutorialMove", &GameUIViewLevels::SetTutorialMove)
         .Method("CallController", &GameUIViewLevels::CallController)
         .Method("CallPlayer", &GameUIViewLevels::CallPlayer);
+    r.Register<GameOverUI>("GameOverUI")
+        .Field("_secondsAmountText", &GameOverUI::_secondsAmountText)
+        .Field("_highScoreText", &GameOverUI::_highScoreText)
+        .Field("_newRecordText", &GameOverUI::_newRecordText)
+        .Field("_playLevelsText", &GameOverUI::_playLevelsText);
+    r.Register<MissionCompleteUI>("MissionCompleteUI")
+        .Method("LoadSelectTeam", &MissionCompleteUI::LoadSelectTeam);
+    r.Register<TeamVictoryUI>("TeamVictoryUI")
+        .Field("_textBlueWins", &TeamVictoryUI::_textBlueWins)
+        .Field("_textRedWins", &TeamVictoryUI::_textRedWins)
+        .Field("_textDraw", &TeamVictoryUI::_textDraw)
+        .Method("LoadSurvival", &TeamVictoryUI::LoadSurvival);
 }
 
 }  // namespace game

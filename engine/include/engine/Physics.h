@@ -12,6 +12,7 @@
 // Shapes follow their object's position, rotation and lossy scale (a scale change resizes them):
 // a box's size is scaled per axis, a sphere's radius by the largest axis scale, a capsule's height by the
 // scale along its axis and its radius by the larger of the other two. Negative scales count by size.
+// Box edges and corners are rounded by Bullet's collision margin (4 cm, less on small boxes).
 // Content fields (sizes, centres, trigger flags, masses...) and layers may be changed by code at any time;
 // the world picks them up at the next physics step or query.
 //
@@ -182,7 +183,8 @@ enum CollisionFlags : uint32_t {
 // The capsule stands along the world vertical whatever the object's rotation: its centre is the object's
 // position plus `_center` (in the object's own space), its height is scaled by the object's vertical
 // scale and its radius by the larger horizontal one. It does not collide with colliders of its own object
-// or of objects below it. A controller that is not in a world (disabled, inactive, or no physics service)
+// or of objects below it. One left inside something (teleported there, or a body moved into it) is pushed
+// out at its next move. A controller that is not in a world (disabled, inactive, or no physics service)
 // does not move.
 class CharacterController : public Collider {
   public:

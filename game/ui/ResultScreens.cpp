@@ -1,0 +1,139 @@
+#include "ui/ResultScreens.h"
+
+#include <algorithm>
+
+#include "core/GameModel.h"
+#include "core/NumberText.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+#include "engine/Ui.h"
+
+namespace game {
+
+namespace {
+
+void Show(const engine::ObjectRef& object, bool shown) {
+    if (auto* o = object.Get()) o->SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::Text>& label, std::string text) {
+    if (auto* t = label.Get()) t->SetText(std::move(text));
+}
+
+// One wear step: up to a tenth of a full condition, uniformly.
+float Worn(float value) {
+    return value - MissionCompleteUI::kMaxWear * engine::Random::Value();
+}
+
+}  // namespace
+
+std::string SecondsSurvivedText(float seconds) {
+    return NumberText::OneDecimal(seconds) + " Seconds";
+}
+
+std::string TopScoreText(float bestSeconds) {
+    return "Your Top Score: " + NumberText::OneDecimal(bestSeconds) + " seconds";
+}
+
+std::string PlayLevelsText(int levels) {
+    return NumberText::Whole(levels) + " Levels";
+}
+
+// ---- GameOverUI ----
+
+bool GameOverUI::RecordSurvivalTime() {
+    if (GameModel::timeSurvived > GameModel::GetHighScore()) {
+        GameModel::SetHighScore(GameModel::timeSurvived);
+        GameModel::isNewHighScore = true;
+    }
+    return GameModel::isNewHighScore;
+}
+
+void GameOverUI::OnEnable() {
+    UpdateTexts();
+}
+
+void GameOverUI::UpdateTexts() {
+    SetText(_secondsAmountText, SecondsSurvivedText(GameModel::timeSurvived));
+    SetText(_highScoreText, TopScoreText(GameModel::GetHighScore()));
+    SetText(_playLevelsText, PlayLevelsText(GameModel::LevelIndexMax));
+    Show(_newRecordText, GameModel::isNewHighScore);
+}
+
+// ---- MissionCompleteUI ----
+
+void MissionCompleteUI::BookMission() {
+    // No upper bound: the missions simply go on.
+    GameModel::SetMission(GameModel::GetMission() + 1);
+
+    // Conditions may end below 0; the repair panels read a negative condition as 0.
+    if (GameModel::armorWasHit) {
+        ArmorType armor = GameModel::GetActiveArmor();
+        GameModel::SetArmorCondition(armor, Worn(GameModel::GetArmorCondition(armor)));
+    }
+    WeaponType mainWeapon = GameModel::GetActiveMainWeapon();
+    GameModel::SetGunCondition(mainWeapon, Worn(GameModel::GetGunCondition(mainWeapon)));
+
+    // Not holding the main weapon at the end means its magazine was emptied (the player fell back to the
+    // pistol) or it was dropped for a pickup: its stored fill drops like the wear above, but a fill is a
+    // share of a full load and never goes below empty.
+    if (GameModel::currentWeapon != mainWeapon) {
+        float fill = Worn(GameModel::GetWeaponAmmo(mainWeapon));
+        GameModel::SetWeaponAmmo(mainWeapon, std::max(0.0f, fill));
+    }
+}
+
+void MissionCompleteUI::OnCreate() {
+    BookMission();
+    Invoke("LoadSelectTeam", kLoadDelay);
+}
+
+void MissionCompleteUI::LoadSelectTeam() {
+    GetRuntime().LoadScene(kNextScene, engine::LoadMode::Replace);
+}
+
+// ---- TeamVictoryUI ----
+
+void TeamVictoryUI::ArmTeamMatchReset() {
+    GameModel::teamMatchStarted = false;
+    GameModel::teamMatchReset = true;
+}
+
+void TeamVictoryUI::OnCreate() {
+    Show(_textBlueWins, false);
+    Show(_textRedWins, false);
+    Show(_textDraw, false);
+
+    // The count of team matches played has just gone up; the background follows it.
+    RefreshTerrainVisuals(GetRuntime());
+
+    if (GameModel::redScore > GameModel::blueScore)
+        Show(_textRedWins, true);
+    else if (GameModel::redScore < GameModel::blueScore)
+        Show(_textBlueWins, true);
+    else
+        Show(_textDraw, true);
+
+    ArmTeamMatchReset();
+    Invoke("LoadSurvival", kRestartDelay);
+}
+
+void TeamVictoryUI::LoadSurvival() {
+    GetRuntime().LoadScene(kNextScene, engine::LoadMode::Replace);
+}
+
+void RefreshTerrainVisuals(engine::Runtime& runtime) {
+    const engine::TypeInfo* type = runtime.Types().Find(TeamVictoryUI::kVisualsType);
+    if (!type) return;
+    // The chooser keeps the one created last as its single instance; creation order is the runtime's
+    // object order, and a chooser being destroyed no longer counts.
+    engine::Component* last = nullptr;
+    for (engine::Component* c : runtime.FindComponents<engine::Component>(true))
+        if (c->Type() && c->Type()->IsA(*type) && !c->IsDestroyPending()) last = c;
+    if (last) runtime.Types().Invoke(*last, TeamVictoryUI::kVisualsRefresh);
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+// The screens that end a match and move the game on:
+//
+//  * GameOverUI sits on the arena's game-over panel and fills its texts each time the panel is shown:
+//    the time survived, the stored best time, the new-record marker and the number of levels to play.
+//  * MissionCompleteUI books a won mission once, when it is created: the mission number goes up, the
+//    equipped armour (only if it took a hit), the equipped main weapon and, when the player no longer
+//    holds that weapon, its stored ammunition wear a little; then the side selection opens.
+//  * TeamVictoryUI runs the "TeamVictory" scene that the arena adds on top of itself when the team-match
+//    clock runs out: it names the winner, arms the reset that opens the next match at 0 to 0, and
+//    restarts the arena.
+//
+// The labels and objects are scene fields; a missing one is skipped. Numbers are written only through
+// NumberText.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace engine {
+class Runtime;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The texts of the game-over panel, so that the screen and its tests share one wording.
+// "42.5 Seconds": capital S.
+std::string SecondsSurvivedText(float seconds);
+// "Your Top Score: 42.5 seconds": small s.
+std::string TopScoreText(float bestSeconds);
+// "15 Levels".
+std::string PlayLevelsText(int levels);
+
+class GameOverUI : public engine::Behaviour {
+  public:
+    engine::Ref<engine::Text> _secondsAmountText;
+    engine::Ref<engine::Text> _highScoreText;
+    engine::ObjectRef _newRecordText;
+    engine::Ref<engine::Text> _playLevelsText;
+
+    // The game-over bookkeeping of the best time: a survival time strictly longer than the stored best
+    // replaces it and marks this match's new record (an equal time is no new best). Returns whether this
+    // match holds a new record. The arena controller calls it once per game over, before the panel shows.
+    static bool RecordSurvivalTime();
+
+    // Rebuilds every text from the game model.
+    void UpdateTexts();
+
+  protected:
+    void OnEnable() override;
+};
+
+class MissionCompleteUI : public engine::Behaviour {
+  public:
+    static constexpr float kLoadDelay = 0.1f;
+    // Each wear step takes up to this much of a full condition (or a full ammunition fill).
+    static constexpr float kMaxWear = 0.1f;
+    static constexpr const char* kNextScene = "SelectTeam";
+
+    // The booking of the won mission (mission number, wear); MissionCompleteUI runs it once, at its
+    // creation.
+    static void BookMission();
+
+    // Delayed call by name: opens the side selection.
+    void LoadSelectTeam();
+
+  protected:
+    void OnCreate() override;
+};
+
+class TeamVictoryUI : public engine::Behaviour {
+  public:
+    engine::ObjectRef _textBlueWins;
+    engine::ObjectRef _textRedWins;
+    engine::ObjectRef _textDraw;
+
+    static constexpr float kRestartDelay = 7.0f;
+    static constexpr const char* kNextScene = "Survival";
+    // The arena's background chooser is looked up by its registered type name and asked, by method
+    // name, to apply its current look again.
+    static constexpr const char* kVisualsType = "TerrainVisuals";
+    static constexpr const char* kVisualsRefresh = "RefreshCurrentVisuals";
+
+    // Ends the team match in the game model: the next match start opens at 0 to 0 with a new clock.
+    static void ArmTeamMatchReset();
+
+    // Delayed call by name: the arena again, replacing everything loaded.
+    void LoadSurvival();
+
+  protected:
+    void OnCreate() override;
+};
+
+// Asks the background chooser created last (if there is one) to apply its current look again; quiet
+// when the scene has none.
+void RefreshTerrainVisuals(engine::Runtime& runtime);
+
+}  // namespace game
