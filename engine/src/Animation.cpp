@@ -62,13 +62,6 @@ MethodArg ArgumentOf(const AnimationEventInfo& e) {
     }
 }
 
-ArgKind KindOf(const MethodArg& arg) {
-    if (std::holds_alternative<int>(arg)) return ArgKind::Int;
-    if (std::holds_alternative<float>(arg)) return ArgKind::Float;
-    if (std::holds_alternative<std::string>(arg)) return ArgKind::String;
-    return ArgKind::None;
-}
-
 }  // namespace
 
 // ---- shared ----

@@ -75,22 +75,6 @@ const TypeInfo* Registry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-namespace {
-ArgKind KindOf(const MethodArg& arg) {
-    switch (arg.index()) {
-        case 1:
-            return ArgKind::Int;
-        case 2:
-            return ArgKind::Float;
-        case 3:
-            return ArgKind::String;
-        case 4:
-            return ArgKind::Object;
-        default:
-            return ArgKind::None;
-    }
-}
-}  // namespace
 
 bool Registry::Invoke(Component& target, const std::string& method, const MethodArg& arg) const {
     const TypeInfo* type = target.Type();

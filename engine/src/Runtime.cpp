@@ -188,19 +188,16 @@ void Runtime::OnSetEnabled(Component& c, bool /*wasEnabled*/) {
 }
 
 GameObject* Runtime::Instantiate(const TemplateRef& tmpl, GameObject* parent) {
-    if (!tmpl) {
-        Log::Error("cannot copy an empty template" + (tmpl.Path().empty() ? "" : " \"" + tmpl.Path() + "\""));
-        return nullptr;
-    }
-    GameObject* root = ContentBuilder::BuildTemplate(*this, *tmpl.Data(), parent);
-    if (!root) return nullptr;
-    root->SetName(tmpl.Name() + " (Clone)");
-    WakeTree(*root);
-    return ResolveObject(ObjectRef(root).Id());
+    return Copy(tmpl, parent, nullptr, nullptr);
 }
 
 GameObject* Runtime::Instantiate(const TemplateRef& tmpl, Vector3 position, const Quaternion& rotation,
                                  GameObject* parent) {
+    return Copy(tmpl, parent, &position, &rotation);
+}
+
+GameObject* Runtime::Copy(const TemplateRef& tmpl, GameObject* parent, const Vector3* position,
+                          const Quaternion* rotation) {
     if (!tmpl) {
         Log::Error("cannot copy an empty template" + (tmpl.Path().empty() ? "" : " \"" + tmpl.Path() + "\""));
         return nullptr;
@@ -208,8 +205,8 @@ GameObject* Runtime::Instantiate(const TemplateRef& tmpl, Vector3 position, cons
     GameObject* root = ContentBuilder::BuildTemplate(*this, *tmpl.Data(), parent);
     if (!root) return nullptr;
     root->SetName(tmpl.Name() + " (Clone)");
-    root->transform_.SetPosition(position);
-    root->transform_.SetRotation(rotation);
+    if (position) root->transform_.SetPosition(*position);
+    if (rotation) root->transform_.SetRotation(*rotation);
     HandleId id = root->id_;
     WakeTree(*root);
     return ResolveObject(id);

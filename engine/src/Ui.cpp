@@ -12,20 +12,6 @@ namespace engine {
 
 namespace {
 
-ArgKind KindOf(const MethodArg& arg) {
-    switch (arg.index()) {
-        case 1:
-            return ArgKind::Int;
-        case 2:
-            return ArgKind::Float;
-        case 3:
-            return ArgKind::String;
-        case 4:
-            return ArgKind::Object;
-        default:
-            return ArgKind::None;
-    }
-}
 
 bool HasArg(const MethodArg& arg) {
     return !std::holds_alternative<std::monostate>(arg);

@@ -37,6 +37,8 @@ struct EnumInfo {
 
 enum class ArgKind { None, Int, Float, String, Object };
 using MethodArg = std::variant<std::monostate, int, float, std::string, ObjectRef>;
+// The kind of argument a MethodArg holds; the variant's order matches ArgKind's.
+inline ArgKind KindOf(const MethodArg& arg) { return static_cast<ArgKind>(arg.index()); }
 
 // A method bound by name in content (a button's click, a toggle's change, a pointer entry): the object,
 // the component type on it (empty: the first component that has the method) and the method, with an

@@ -188,6 +188,8 @@ private:
         LoadMode mode;
     };
 
+    GameObject* Copy(const TemplateRef& tmpl, GameObject* parent, const Vector3* position,
+                     const Quaternion* rotation);
     void StepWith(float unscaled);
     // By index: a service may be added from inside another's hook.
     template <class F>
