@@ -8,6 +8,7 @@
 #include "ui/LoadingScreens.h"
 #include "ui/Notifications.h"
 #include "ui/ResultScreens.h"
+#include "ui/ZombieTip.h"
 
 namespace game {
 
@@ -135,6 +136,7 @@ void RegisterUiTypes(engine::Registry& r) {
         .Field("_textRedWins", &TeamVictoryUI::_textRedWins)
         .Field("_textDraw", &TeamVictoryUI::_textDraw)
         .Method("LoadSurvival", &TeamVictoryUI::LoadSurvival);
+    r.Register<ZombieTip>("ZombieTip").Field("_visuals", &ZombieTip::_visuals).Method("ShowTip", &ZombieTip::ShowTip);
 }
 
 }  // namespace game

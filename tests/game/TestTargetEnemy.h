@@ -62,7 +62,8 @@ class TestTargetEnemy : public game::EnemyBase {
 class StandInPlayer : public engine::Behaviour {};
 
 inline void RegisterCombatTestTypes(engine::Registry& registry) {
-    registry.Register<TestTargetEnemy, game::EnemyBase>("TestTargetEnemy")
+    // Not "TestTargetEnemy": the game registers its own shooting-range target under that name.
+    registry.Register<TestTargetEnemy, game::EnemyBase>("TestKitTargetEnemy")
         .Field("_registerOnStart", &TestTargetEnemy::_registerOnStart)
         .Field("_removeOnDie", &TestTargetEnemy::_removeOnDie);
     registry.Register<StandInPlayer>("StandInPlayer");
