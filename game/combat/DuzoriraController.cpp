@@ -309,12 +309,14 @@ void DuzoriraController::ShootShart() {
     if (DuzoriraSounds* sounds = _sounds.Get()) sounds->PlaySound(weapon);
     if (DuzoriraWeaponsView* view = _weaponsView.Get()) view->SetWeaponFiring(true, !isMoving, weapon);
     const WeaponClass weaponClass = WeaponData::GetWeaponClass(weapon);
-    if (weaponClass == WeaponClass::Pistol || weaponClass == WeaponClass::Rifle) Invoke("ShootStop", kSingleShotTime);
+    if (weaponClass == WeaponClass::Pistol || weaponClass == WeaponClass::Rifle)
+        Invoke("ShootStop", kSingleShotTime);
 }
 
 void DuzoriraController::ShootStop() {
     isShooting = false;
-    if (DuzoriraWeaponsView* view = _weaponsView.Get()) view->SetWeaponFiring(false, true, GameModel::currentWeapon);
+    if (DuzoriraWeaponsView* view = _weaponsView.Get())
+        view->SetWeaponFiring(false, true, GameModel::currentWeapon);
 }
 
 void DuzoriraController::RunFiringWork(float dt) {
@@ -346,7 +348,8 @@ void DuzoriraController::RunHitTick(float dt) {
     engine::Runtime& rt = GetRuntime();
     if (EnemyBase* enemy = FindEnemyInSight()) {
         DuzoriraController* player = GameModel::player.Get();
-        if (player && engine::Distance(player->GetTransform().Position(), GetTransform().Position()) < kImpactRange) {
+        if (player &&
+            engine::Distance(player->GetTransform().Position(), GetTransform().Position()) < kImpactRange) {
             const engine::Vector3 point = enemy->RandomBloodPoint();
             const engine::Quaternion rotation = GetTransform().Rotation();
             switch (enemy->BloodType) {
@@ -385,7 +388,8 @@ void DuzoriraController::ShootAtScenery() {
         return;
     }
     if (target.Layer() == kNoImpactLayer || target.Layer() == kSensorLayer) return;
-    const engine::Quaternion rotation = _camera ? _camera->GetTransform().Rotation() : GetTransform().Rotation();
+    const engine::Quaternion rotation =
+        _camera ? _camera->GetTransform().Rotation() : GetTransform().Rotation();
     // The mark faces back toward the shooter.
     if (engine::GameObject* impact = ObjectSpawner::SpawnBulletImpact(hit.point, rotation))
         impact->GetTransform().Rotate({0, 180, 0}, engine::Space::Self);
@@ -415,7 +419,8 @@ EnemyBase* DuzoriraController::FindEnemyInSight() const {
     for (int k = kLowestRay; k <= kHighestRay && !found; ++k) {
         engine::RaycastHit hit;
         const engine::Vector3 from{origin.x, origin.y + static_cast<float>(k), origin.z};
-        if (!engine::Physics::Raycast(from, direction, kAimRange, engine::kDefaultRaycastLayers, hit) || !hit.object)
+        if (!engine::Physics::Raycast(from, direction, kAimRange, engine::kDefaultRaycastLayers, hit) ||
+            !hit.object)
             continue;
         if (hit.object->CompareTag("Enemy"))
             found = hit.object->GetComponent<EnemyBase>();
@@ -442,7 +447,8 @@ void DuzoriraController::OnGrenade() {
             body->AddTorque({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
                             engine::ForceMode::Force);
         } else {
-            engine::Log::Error(std::string(kGrenadePath) + " has no rigid body: the grenade is dropped, not thrown");
+            engine::Log::Error(std::string(kGrenadePath) +
+                               " has no rigid body: the grenade is dropped, not thrown");
         }
     }
     if (engine::Animator* arm = _grenadeArm.Get()) arm->Play(kGrenadeArmState, 0, 0);

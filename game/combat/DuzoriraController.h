@@ -54,8 +54,8 @@ class DuzoriraController : public engine::Behaviour {
     engine::Ref<DuzoriraWeaponsView> _weaponsView;
     engine::Ref<GameUIViewLevels> _gameViewLevels;  // empty outside the levels
     engine::Ref<DuzoriraSounds> _sounds;
-    engine::Ref<engine::Camera> _camera;  // the head camera: its forward is the walking direction
-    engine::ObjectRef _gunForward;        // the gun's point and direction
+    engine::Ref<engine::Camera> _camera;              // the head camera: its forward is the walking direction
+    engine::ObjectRef _gunForward;                    // the gun's point and direction
     engine::Ref<TeamMaterialSetter> _materialSetter;  // may be empty
     engine::ObjectRef _playerFrontPoint;              // published as the game model's playerTransform
 
@@ -67,26 +67,26 @@ class DuzoriraController : public engine::Behaviour {
     static inline int _comfortSetting = 0;
 
     // ---- tuning ----
-    static constexpr float kWalkSpeed = 10;            // axis walk, units per second at full stick
-    static constexpr float kAxisWalkDelay = 1;         // seconds after the level load (see the road)
+    static constexpr float kWalkSpeed = 10;     // axis walk, units per second at full stick
+    static constexpr float kAxisWalkDelay = 1;  // seconds after the level load (see the road)
     static constexpr float kStickDeadZone = 0.1f;
-    static constexpr float kSmoothTurnRate = 50;       // comfort 0, degrees per second at full stick/roll
-    static constexpr float kFloorHeight = 3.9f;        // below this the player is put back on the floor
+    static constexpr float kSmoothTurnRate = 50;  // comfort 0, degrees per second at full stick/roll
+    static constexpr float kFloorHeight = 3.9f;   // below this the player is put back on the floor
     static constexpr float kFloorLiftHeight = 3.92f;
-    static constexpr float kGroundedFall = 0.3f;       // downward push per second while standing
-    static constexpr float kDragTurnRate = 400;        // degrees per screen width dragged
-    static constexpr float kPadWalkLimit = 0.4f;       // the touch-pad walk step, either way
-    static constexpr float kHitInterval = 0.05f;       // seconds between hit ticks, at least
+    static constexpr float kGroundedFall = 0.3f;  // downward push per second while standing
+    static constexpr float kDragTurnRate = 400;   // degrees per screen width dragged
+    static constexpr float kPadWalkLimit = 0.4f;  // the touch-pad walk step, either way
+    static constexpr float kHitInterval = 0.05f;  // seconds between hit ticks, at least
     static constexpr float kAimRange = 400;
-    static constexpr int kLowestRay = -9;              // the fan's ray heights, whole units about the gun
+    static constexpr int kLowestRay = -9;  // the fan's ray heights, whole units about the gun
     static constexpr int kHighestRay = 7;
     static constexpr float kTickDamageScale = 0.5f;
     static constexpr float kAmmoPerSecond = 7;
-    static constexpr float kSingleShotTime = 0.2f;     // pistol- and rifle-class shots stop by themselves
-    static constexpr float kImpactRange = 40;          // farther from the player, enemy hits show no effect
+    static constexpr float kSingleShotTime = 0.2f;  // pistol- and rifle-class shots stop by themselves
+    static constexpr float kImpactRange = 40;       // farther from the player, enemy hits show no effect
     static constexpr float kGrenadeHeight = 1.5f;
     static constexpr float kGrenadeForce = 1000;
-    static constexpr int kNoImpactLayer = 10;          // the sensor layer 2 shows none either
+    static constexpr int kNoImpactLayer = 10;  // the sensor layer 2 shows none either
     static constexpr int kSensorLayer = 2;
 
     // ---- turning (bound to controls, or called by the input handlers) ----

@@ -125,8 +125,8 @@ void EnemyDuzorira::ChooseMoveDestination() {
         const std::vector<engine::ObjectRef>& points = *GameModel::inflectionPoints;
         if (points.empty()) {
             // The scene gave no way points: keep walking where we were going.
-            if (!wayPointsErrorLogged) {
-                wayPointsErrorLogged = true;
+            if (!noWayPointsLogged) {
+                noWayPointsLogged = true;
                 engine::Log::Line("EnemyDuzorira on " + Name() + ": no way points to walk to");
             }
             return;

@@ -16,6 +16,11 @@
 // 0 (a paused game): each damage tick costs the player at least a fixed share of health whatever its
 // length, so a paused stickman would otherwise wear the player down.
 //
+// Sight: a ray from 2 units above the feet toward the target's origin, every 0.29 s at most. Only scenery
+// (an object without a parent) blocks it; bodies are built of child objects. Aimed at the origin, the ray
+// meets a target on the floor only if one of its colliders holds its origin (otherwise the floor under its
+// feet comes first): the templates' hit zone reaches a little below the feet for that reason.
+//
 // Friendship: the player's friendly speech can win over a stickman that `canBeFriend` while no other
 // friend stands within 100 of the player; a friend no longer targets the player (it keeps its army) until
 // the player shoots it.
@@ -49,8 +54,8 @@ class EnemyDuzorira : public EnemyBase {
     engine::ObjectRef _weaponDropPos;  // where a dropped weapon appears
     engine::ObjectRef _enemyHitZone;   // the collider the player's aim finds; its scale follows friendship
     engine::Ref<engine::Animator> _friendSpeechAnimator;  // its object is hidden at Init
-    engine::Ref<engine::Renderer>
-        _headRenderer;  // a head out of view takes a fifth of the damage to the player
+    // The head: out of view, shots take a fifth of the damage to the player.
+    engine::Ref<engine::Renderer> _headRenderer;
 
     // Set by Init (the template's value stays when no player exists at Init).
     float _playerRadiusShoot = 0;  // shooting range, a whole number from 15 to 44
@@ -158,7 +163,7 @@ class EnemyDuzorira : public EnemyBase {
     bool isDead = false;
     // The army whose count Init raised; -1 until then, so a death before Init lowers nothing.
     int countedTeam = -1;
-    bool wayPointsErrorLogged = false;
+    bool noWayPointsLogged = false;
 };
 
 }  // namespace game

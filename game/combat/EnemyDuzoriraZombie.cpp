@@ -229,6 +229,7 @@ void EnemyDuzoriraZombie::OnDieNoRagdoll() {
 void EnemyDuzoriraZombie::OnDie(bool byPlayer) {
     // Dead first: whatever happens further on, a second hit finds the zombie dead.
     if (isDead) return;
+    isDead = true;
     currentStep = nullptr;
     GameModel::UnregisterEnemy(this);
     CreateRagdoll();
@@ -251,7 +252,6 @@ void EnemyDuzoriraZombie::OnDie(bool byPlayer) {
             }
         }
     }
-    isDead = true;
     GetRuntime().Destroy(&GetGameObject());
 }
 

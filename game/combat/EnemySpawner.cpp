@@ -148,8 +148,8 @@ void EnemySpawner::SpawnSoldier() {
     if (!point) return;  // the pick has logged why
 
     engine::GameObject* made = ObjectSpawner::SpawnEnemy(point->GetTransform().Position(), army);
-    // Counted even when the template is missing (already logged), so a broken template cannot make the
-    // spawner retry past its caps.
+    // Counted like any soldier even when the template is missing (that was logged): only the naming
+    // needs the object.
     if (army == kBlue)
         ++GameModel::blueSpawned;
     else

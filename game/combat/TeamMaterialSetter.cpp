@@ -9,7 +9,8 @@ namespace game {
 
 void TeamMaterialSetter::SetTeam(int team) {
     if (team < 0 || team >= static_cast<int>(_materials.size())) {
-        engine::Log::Error("TeamMaterialSetter on " + Name() + ": no material for team " + std::to_string(team));
+        engine::Log::Error("TeamMaterialSetter on " + Name() + ": no material for team " +
+                           std::to_string(team));
         return;
     }
     const engine::MaterialRef& material = _materials[static_cast<size_t>(team)];

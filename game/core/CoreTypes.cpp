@@ -3,6 +3,7 @@
 #include "combat/EnemySpawner.h"
 #include "core/CommonScripts.h"
 #include "core/GameController.h"
+#include "core/TeamBodies.h"
 #include "ui/GameUIView.h"
 #include "core/UnitsRegistry.h"
 #include "engine/Registry.h"
@@ -21,6 +22,9 @@ void RegisterCoreTypes(engine::Registry& registry) {
     registry.Register<ScreenShotMaker>("ScreenShotMaker")
         .Method("CaptureScreenshot", &ScreenShotMaker::CaptureScreenshotFromControl);
     registry.Register<UnitsRegistry>("UnitsRegistry");
+    registry.Register<TeamBodies>("TeamBodies")
+        .Field("_soldierBody", &TeamBodies::_soldierBody)
+        .Field("_zombieBody", &TeamBodies::_zombieBody);
     registry.Register<PlayerSpawnPositions>("PlayerSpawnPositions")
         .Field("Positions", &PlayerSpawnPositions::Positions)
         .Field("Positions2", &PlayerSpawnPositions::Positions2);

@@ -44,14 +44,6 @@ std::string PlayLevelsText(int levels) {
 
 // ---- GameOverUI ----
 
-bool GameOverUI::RecordSurvivalTime() {
-    if (GameModel::timeSurvived > GameModel::GetHighScore()) {
-        GameModel::SetHighScore(GameModel::timeSurvived);
-        GameModel::isNewHighScore = true;
-    }
-    return GameModel::isNewHighScore;
-}
-
 void GameOverUI::OnEnable() {
     UpdateTexts();
 }

@@ -2,6 +2,8 @@
 //
 //  * GameOverUI sits on the arena's game-over panel and fills its texts each time the panel is shown:
 //    the time survived, the stored best time, the new-record marker and the number of levels to play.
+//    Whether the match set a new best is decided by the arena controller at game over; the panel only
+//    shows it.
 //  * MissionCompleteUI books a won mission once, when it is created: the mission number goes up, the
 //    equipped armour (only if it took a hit), the equipped main weapon and, when the player no longer
 //    holds that weapon, its stored ammunition wear a little; then the side selection opens.
@@ -25,7 +27,7 @@ class Text;
 
 namespace game {
 
-// The texts of the game-over panel, so that the screen and its tests share one wording.
+// The texts of the game-over panel.
 // "42.5 Seconds": capital S.
 std::string SecondsSurvivedText(float seconds);
 // "Your Top Score: 42.5 seconds": small s.
@@ -39,11 +41,6 @@ class GameOverUI : public engine::Behaviour {
     engine::Ref<engine::Text> _highScoreText;
     engine::ObjectRef _newRecordText;
     engine::Ref<engine::Text> _playLevelsText;
-
-    // The game-over bookkeeping of the best time: a survival time strictly longer than the stored best
-    // replaces it and marks this match's new record (an equal time is no new best). Returns whether this
-    // match holds a new record. The arena controller calls it once per game over, before the panel shows.
-    static bool RecordSurvivalTime();
 
     // Rebuilds every text from the game model.
     void UpdateTexts();

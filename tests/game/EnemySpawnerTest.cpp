@@ -296,6 +296,7 @@ TEST_F(EnemySpawnerTest, TheInitialWaveIsFiveAttemptsExceptForANewPlayerInEasyMo
 // ---- one attempt: the point search and the distance rules ----
 
 TEST_F(EnemySpawnerTest, TheDrawnPointMustLieFarEnoughFromTheSoldierAndItsFrontPoint) {
+    const std::optional<Vector3> origin = Vector3{0, 0, 0}, ahead = Vector3{0, 0, 5}, none;
     const struct {
         const char* name;
         Vector3 point;
@@ -304,35 +305,15 @@ TEST_F(EnemySpawnerTest, TheDrawnPointMustLieFarEnoughFromTheSoldierAndItsFrontP
         int draws;             // the point search, and the army's pick when a soldier comes
         const char* lastDist;  // in the new soldier's name; null: no soldier
     } cases[] = {
-        {"z 150 is taken without a distance test", {0, 0, 150}, Vector3{0, 0, 0}, Vector3{0, 0, 5}, 2, "0"},
-        {"a near-side point beyond 150 is taken and measured",
-         {0, 0, -162.5f},
-         Vector3{0, 0, 0},
-         Vector3{0, 0, 5},
-         2,
-         "162.5"},
-        {"exactly 150 away is not beyond 150", {0, 0, -150}, Vector3{0, 0, 0}, Vector3{0, 0, 5}, 16, "0"},
-        {"a near-side point within 150: fifteen draws, then the last",
-         {0, 0, -100},
-         Vector3{0, 0, 0},
-         Vector3{0, 0, 5},
-         16,
-         "0"},
-        {"exactly 80 from the soldier is too near",
-         {0, 0, -80},
-         Vector3{0, 0, 0},
-         Vector3{0, 0, 5},
-         15,
-         nullptr},
-        {"too near the front point alone", {0, 0, -100}, Vector3{0, 0, 0}, Vector3{0, 0, -30}, 15, nullptr},
-        {"no soldier player", {0, 0, 150}, std::nullopt, Vector3{0, 0, 5}, 1, nullptr},
-        {"no soldier player: a near-side point is never taken",
-         {0, 0, -162.5f},
-         std::nullopt,
-         Vector3{0, 0, 5},
-         15,
-         nullptr},
-        {"no front point", {0, 0, 150}, Vector3{0, 0, 0}, std::nullopt, 1, nullptr},
+        {"z 150 is taken without a distance test", {0, 0, 150}, origin, ahead, 2, "0"},
+        {"a near-side point beyond 150 is taken and measured", {0, 0, -162.5f}, origin, ahead, 2, "162.5"},
+        {"exactly 150 away is not beyond 150", {0, 0, -150}, origin, ahead, 16, "0"},
+        {"a near-side point within 150: fifteen draws, then the last", {0, 0, -100}, origin, ahead, 16, "0"},
+        {"exactly 80 from the soldier is too near", {0, 0, -80}, origin, ahead, 15, nullptr},
+        {"too near the front point alone", {0, 0, -100}, origin, Vector3{0, 0, -30}, 15, nullptr},
+        {"no soldier player", {0, 0, 150}, none, ahead, 1, nullptr},
+        {"no soldier player: a near-side point is never taken", {0, 0, -162.5f}, none, ahead, 15, nullptr},
+        {"no front point", {0, 0, 150}, origin, none, 1, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,13 +111,16 @@ TEST_F(GameControllerTest, PlayerIsPlacedAtAPointOfItsSidesListWithTheRandomOffs
 }
 
 TEST_F(GameControllerTest, FirstScoreTickScoresNothingLaterTicksGiveOnePointToOneArmy) {
-    GameModel::team = 1;
-    ASSERT_TRUE(rt.LoadSceneNow("Survival"));
-    int before = GameModel::redScore + GameModel::blueScore;  // the match's opening scores
-    rt.Step();
+    // A match under way: the reset keeps its scores and clock.
+    GameModel::teamMatchStarted = true;
+    GameModel::teamMatchTimeLeft = 1000;
+    GameModel::redScore = GameModel::blueScore = 0;
+    int before = 0;
+    Start(1);
     // The first frame drew the first interval only.
     EXPECT_GE(Controller()->ScoreTickTimer(), 6.0f);
     EXPECT_EQ(GameModel::redScore + GameModel::blueScore, before);
+    GameModel::teamAlive = std::array<int, 3>{0, 5, 5};  // both armies stand: no army win reloads the arena
     for (int i = 0; i < 72 * 60 && GameModel::redScore + GameModel::blueScore == before; ++i) rt.Step();
     EXPECT_EQ(GameModel::redScore + GameModel::blueScore, before + 1);
 }

@@ -183,6 +183,15 @@ class GunStickmanTest : public ::testing::Test {
 
     static GameObject* HitZone(EnemyDuzorira* e) { return e->_enemyHitZone.Get(); }
 
+    // Everything but the floor goes, for the next case of a table.
+    void ClearArena() {
+        GameModel::player.Reset();
+        GameModel::zombiePlayer.Reset();
+        for (GameObject* o : rt.RootObjects())
+            if (o->Name() != "Floor") rt.Destroy(o);
+        rt.Step();
+    }
+
     int64_t tick = 0;
     engine::ContentDatabase db{TARNVALE_CONTENT, Types()};
     engine::Runtime rt{Types(), &db, TwentiethSecondFrames()};
@@ -289,7 +298,7 @@ TEST_F(GunStickmanTest, OnlySceneryBlocksSight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* player = SoldierPlayer({0, 0, 10});
+        SoldierPlayer({0, 0, 10});
         EnemyDuzorira* red = Spawn(2, {0, 0, 0});
         GameObject* parent = nullptr;
         if (c.blocker) {
@@ -304,10 +313,7 @@ TEST_F(GunStickmanTest, OnlySceneryBlocksSight) {
             EXPECT_FLOAT_EQ(red->_timeSeeingPlayer, 2 * kFrame);
         else
             EXPECT_EQ(red->_timeSeeingPlayer, 0.0f);
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
-        (void)player;
+        ClearArena();
     }
 }
 
@@ -315,7 +321,7 @@ TEST_F(GunStickmanTest, ShootsThePlayerOnlyInSightAndNotWithinTwoSecondsOfItsSet
     for (bool walled : {false, true}) {
         SCOPED_TRACE(walled ? "walled in" : "in the open");
         GameModel::health = 1;
-        GameObject* player = SoldierPlayer({0, 0, 10});
+        SoldierPlayer({0, 0, 10});
         if (walled) {
             // Walls all round, which agents cannot pass either.
             Box("WallN", {0, 2, 13}, {8, 4, 0.5f}, nullptr, true);
@@ -328,12 +334,13 @@ TEST_F(GunStickmanTest, ShootsThePlayerOnlyInSightAndNotWithinTwoSecondsOfItsSet
         float setUpAt = rt.TimeSinceSceneLoad();
         bool hit = RunUntil(10, [] { return GameModel::health < 1; });
         EXPECT_EQ(hit, !walled);
-        if (hit) EXPECT_GT(rt.TimeSinceSceneLoad(), setUpAt + 2);
-        if (walled) EXPECT_NE(red->CurrentState(), State::Shoot);
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
-        (void)player;
+        if (hit) {
+            EXPECT_GT(rt.TimeSinceSceneLoad(), setUpAt + 2);
+        }
+        if (walled) {
+            EXPECT_NE(red->CurrentState(), State::Shoot);
+        }
+        ClearArena();
     }
 }
 
@@ -376,9 +383,7 @@ TEST_F(GunStickmanTest, AShotCostsThePlayerByWeaponHeadInViewAndBodySpeed) {
         EXPECT_EQ(audio->PlayCount("Pistol"), 1u);  // the shot sounds where the stickman stands
         // Blood shows only where a soldier player can see it.
         EXPECT_EQ(rt.Find("BloodImpact (Clone)"), nullptr);
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        ClearArena();
     }
 }
 
@@ -481,9 +486,7 @@ TEST_F(GunStickmanTest, FriendlySpeechWinsOverOneStickmanAtATimeWithItsAnalytics
                 EXPECT_NE(e->Target(), player);  // a friend no longer aims at the player
             }
         }
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        ClearArena();
     }
 }
 
@@ -598,14 +601,12 @@ TEST_F(GunStickmanTest, AFallenSoldierDropsItsGunNearThePlayerExceptPistols) {
         std::string dropped = "Pickup" + MemberName(c.weapon) + " (Clone)" + EnemyDuzorira::kDropSuffix;
         GameObject* pickup = rt.Find(dropped);
         EXPECT_EQ(pickup != nullptr, c.drops);
-        if (pickup) EXPECT_EQ(pickup->GetTransform().Position(), dropAt);
+        if (pickup) {
+            EXPECT_EQ(pickup->GetTransform().Position(), dropAt);
+        }
         // Nothing is asked for that does not exist ("PickupNone").
         EXPECT_FALSE(log.Contains("PickupNone"));
-        GameModel::player.Reset();
-        GameModel::zombiePlayer.Reset();
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        ClearArena();
     }
 }
 
@@ -672,15 +673,13 @@ TEST_F(GunStickmanTest, AKillByThePlayerPaysAndScoresForThePlayersArmyOnly) {
         EXPECT_FLOAT_EQ(GameModel::GetXp() - xp, c.paid ? 0.3f : 0.0f);
         EXPECT_EQ(log.Count(killLine), c.paid ? 1u : 0u);
         EXPECT_EQ(notification->IsUIActive(), c.paid);
-        if (c.paid) EXPECT_EQ(label->_text, "Kill Confirmed");
+        if (c.paid) {
+            EXPECT_EQ(label->_text, "Kill Confirmed");
+        }
         // The player "fed" on any kill of theirs, paid or not.
         EXPECT_EQ(GameModel::lastFeedTime, c.byPlayer ? rt.TimeSinceSceneLoad() : 0.0f);
 
-        GameModel::player.Reset();
-        GameModel::zombiePlayer.Reset();
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        ClearArena();
     }
 }
 
@@ -744,11 +743,10 @@ TEST_F(GunStickmanTest, ATeamWithoutACountIsReportedOnceAndLeftUncounted) {
         e->GetDamage(2, false);
         rt.Step();
         EXPECT_EQ(log.Count(c.line), 1u);
-        if (c.matchUnderWay) EXPECT_EQ(*GameModel::teamAlive, (std::array<int, 3>{0, 0, 0}));
-        GameModel::player.Reset();
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        if (c.matchUnderWay) {
+            EXPECT_EQ(*GameModel::teamAlive, (std::array<int, 3>{0, 0, 0}));
+        }
+        ClearArena();
     }
 }
 
@@ -776,9 +774,7 @@ TEST_F(GunStickmanTest, APausedSoldierNeitherShootsNorStartsAnotherShot) {
         // Play resumes where it stopped.
         rt.SetTimeScale(1);
         EXPECT_TRUE(RunUntil(2, [&] { return GameModel::health < health; }));
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        ClearArena();
     }
 }
 
@@ -834,15 +830,25 @@ TEST_F(GunStickmanTest, WayPointsAreChosenOnlyFromAListThatHasThem) {
                                            : before;
         EXPECT_EQ(red->MoveDestination(), expected);
         EXPECT_EQ(log.Lines().size(), c.points == 0 ? 1u : 0u);  // one line however often it happens
-        for (GameObject* o : rt.RootObjects())
-            if (o->Name() != "Floor") rt.Destroy(o);
-        rt.Step();
+        ClearArena();
     }
 }
 
 // ---- the ragdoll ----
 
 TEST_F(GunStickmanTest, TheFallenBodyWearsItsArmysColourAndGoesAfterFifteenSeconds) {
+    // The fallen body as the soldier player's death also uses it: side colours by team number.
+    std::vector<engine::ContentError> errors;
+    ASSERT_TRUE(db.AddTemplateText("Game/Ragdoll", R"({
+        "name": "Ragdoll",
+        "components": [
+          { "type": "TeamMaterialSetter", "_materials": ["TeamZombie", "TeamBlue", "TeamRed"], "_renderers": ["Body"] }
+        ],
+        "children": [
+          { "name": "Body", "components": [{ "type": "MeshFilter", "_mesh": "Capsule" }, { "type": "MeshRenderer" }] }
+        ]
+      })",
+                                   errors));
     for (int team : {1, 2}) {
         SCOPED_TRACE(team);
         EnemyDuzorira* e = Spawn(team, {0, 0, 0});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "core/GameController.h"
 #include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
@@ -84,6 +85,15 @@ class ResultScreensTest : public ::testing::Test {
         while (rt.ScaledTime() < end) rt.Step();
     }
 
+    // The arena controller's game over, as the player's death raises it; the controller is left
+    // uncreated (nothing of its arena is needed) and removed before its reload comes due.
+    void EndMatchByDeath() {
+        GameObject* o = rt.CreateObject("GameController");
+        o->SetActive(false);
+        o->AddComponent<GameController>()->SetGameOver();
+        rt.Destroy(o);
+    }
+
     // The arena display from its template, with its game-over panel shown.
     GameOverUI* ShowGameOverPanel() {
         if (!display) {
@@ -144,7 +154,7 @@ TEST_F(ResultScreensTest, GameOverPanelShowsTheTimeTheBestAndTheRecordMarkerOnly
         GameModel::SetHighScore(c.storedBest);
         GameModel::timeSurvived = c.survived;
 
-        EXPECT_EQ(GameOverUI::RecordSurvivalTime(), c.newRecord);
+        EndMatchByDeath();
         EXPECT_EQ(GameModel::GetHighScore(), c.newRecord ? c.survived : c.storedBest);
 
         GameOverUI* ui = ShowGameOverPanel();
@@ -160,9 +170,9 @@ TEST_F(ResultScreensTest, GameOverPanelShowsTheTimeTheBestAndTheRecordMarkerOnly
 }
 
 TEST_F(ResultScreensTest, GameOverTextsAreRebuiltEachTimeThePanelIsShown) {
+    GameModel::ResetSession();
     GameModel::timeSurvived = 61.0f;
-    GameModel::isNewHighScore = true;
-    GameModel::SetHighScore(61.0f);
+    EndMatchByDeath();
     GameOverUI* ui = ShowGameOverPanel();
     EXPECT_EQ(ui->_secondsAmountText->GetText(), "61.0 Seconds");
     EXPECT_TRUE(Shown(ui->_newRecordText));
@@ -171,7 +181,7 @@ TEST_F(ResultScreensTest, GameOverTextsAreRebuiltEachTimeThePanelIsShown) {
     display->SetGameUI();
     GameModel::ResetSession();
     GameModel::timeSurvived = 8.04f;
-    GameOverUI::RecordSurvivalTime();
+    EndMatchByDeath();
     ShowGameOverPanel();
     EXPECT_EQ(ui->_secondsAmountText->GetText(), "8.0 Seconds");
     EXPECT_EQ(ui->_highScoreText->GetText(), "Your Top Score: 61.0 seconds");

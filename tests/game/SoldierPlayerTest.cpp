@@ -57,8 +57,10 @@ const engine::Registry& Types() {
         game_test::RegisterCombatTestTypes(r);
         gameHasSettingsButtons = r.Find("ComfortSettingButton") || r.Find("QualitySettingButton");
         if (!gameHasSettingsButtons) {
-            r.Register<ComfortButtonStandIn>("ComfortSettingButton").Method<void>("OnPress", &ComfortButtonStandIn::OnPress);
-            r.Register<QualityButtonStandIn>("QualitySettingButton").Method<void>("OnPress", &QualityButtonStandIn::OnPress);
+            r.Register<ComfortButtonStandIn>("ComfortSettingButton")
+                .Method<void>("OnPress", &ComfortButtonStandIn::OnPress);
+            r.Register<QualityButtonStandIn>("QualitySettingButton")
+                .Method<void>("OnPress", &QualityButtonStandIn::OnPress);
         }
         return r;
     }();
@@ -88,8 +90,9 @@ void CountWeaponChanged(WeaponType) {
     ++weaponChangedCount;
 }
 
-const char* const kAnimationNames[] = {"handgun_combat_shoot",  "handgun_combat_run",  "handgun_combat_idle",
-                                       "infantry_combat_shoot", "infantry_combat_run", "infantry_combat_idle"};
+const char* const kAnimationNames[] = {"handgun_combat_shoot", "handgun_combat_run",
+                                       "handgun_combat_idle",  "infantry_combat_shoot",
+                                       "infantry_combat_run",  "infantry_combat_idle"};
 
 // The player as the template builds it, made in code so each test can leave out or change a part.
 struct Soldier {
@@ -111,7 +114,8 @@ class SoldierPlayerTest : public ::testing::Test {
         GameModel::ResetProcessState();
         WeaponData::ResetProcessState();
         engine::InstallEngineServices(rt);
-        for (const char* name : kAnimationNames) clips.push_back(AddClip(name, 0.3f, std::string(name).find("shoot") == std::string::npos));
+        for (const char* name : kAnimationNames)
+            clips.push_back(AddClip(name, 0.3f, std::string(name).find("shoot") == std::string::npos));
         grenadeClip = AddClip("GrenadeArm", 0.8f, false);
         engine::Asset hurt;
         hurt.name = "Hurt";
@@ -350,7 +354,7 @@ TEST_F(SoldierPlayerTest, TouchPadWalkReadsThePadOnlyInsideItsDeadZone) {
         float step;
     };
     const std::vector<Case> cases = {
-        {{0, 1}, 0.4f}, {{0.65f, 1}, 0.4f}, {{0, 0.25f}, 0.25f}, {{0, -1}, -0.4f},
+        {{0, 1}, 0.4f},  {{0.65f, 1}, 0.4f}, {{0, 0.25f}, 0.25f}, {{0, -1}, -0.4f},
         {{0.75f, 1}, 0}, {{-0.75f, 1}, 0},  // near the edges the pad turns instead; its y is not used
     };
     Ground();
@@ -387,6 +391,11 @@ TEST_F(SoldierPlayerTest, FloorLiftsThePlayerWithinTheSameFrame) {
         EXPECT_FLOAT_EQ(p.x, 2);
         EXPECT_FLOAT_EQ(p.z, -1);
     }
+    // In the physics world with nothing below, the frame's fall comes after the lift.
+    s.controller->Body()->SetEnabled(true);
+    s.root->GetTransform().SetPosition({2, 3.5f, -1});
+    rt.Step();
+    EXPECT_NEAR(s.root->GetTransform().Position().y, 3.92f - 9.81f * kDt, 1e-3);
 }
 
 // ---- turning ----
@@ -414,7 +423,8 @@ TEST_F(SoldierPlayerTest, StickTurnsByComfortSetting) {
     };
     Ground();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "comfort " << c.comfort << ", h " << c.h << ", " << c.frames << " frames");
+        SCOPED_TRACE(testing::Message()
+                     << "comfort " << c.comfort << ", h " << c.h << ", " << c.frames << " frames");
         GameModel::SetComfortSetting(c.comfort);
         Soldier s = MakeSoldier();
         In().SetAxis("Horizontal", c.h);
@@ -449,7 +459,8 @@ TEST_F(SoldierPlayerTest, ControllerRollTurnsByComfortSettingEitherWay) {
     };
     Ground();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "comfort " << c.comfort << ", roll " << c.roll << ", " << c.frames << " frames");
+        SCOPED_TRACE(testing::Message()
+                     << "comfort " << c.comfort << ", roll " << c.roll << ", " << c.frames << " frames");
         GameModel::SetComfortSetting(c.comfort);
         In().SetControllerOrientation(engine::Quaternion::Euler(0, 0, c.roll * engine::kRadToDeg));
         Soldier s = MakeSoldier();
@@ -481,15 +492,16 @@ TEST_F(SoldierPlayerTest, PadEdgeTurnsOncePerTouchWhateverTheComfortSetting) {
         float yaw;
     };
     const std::vector<Case> cases = {
-        {{0.8f, 0.3f}, 60}, {{0.8f, 0.5f}, 0}, {{0.6f, 0}, 0}, {{-0.8f, 0}, -60}, {{-0.75f, -0.39f}, -60},
-        {{0.8f, -0.4f}, 0},  // the edge band is open at 0.4
-        {{0.7f, 0}, 0},      // the dead zone is open at 0.7
+        {{0.8f, 0.3f}, 60}, {{0.8f, 0.5f}, 0},       {{0.6f, 0}, 0},
+        {{-0.8f, 0}, -60},  {{-0.75f, -0.39f}, -60}, {{0.8f, -0.4f}, 0},  // the edge band is open at 0.4
+        {{0.7f, 0}, 0},                                                   // the dead zone is open at 0.7
     };
     Ground();
     for (int comfort : {0, 2}) {
         GameModel::SetComfortSetting(comfort);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "comfort " << comfort << ", pad " << c.pad.x << ", " << c.pad.y);
+            SCOPED_TRACE(testing::Message()
+                         << "comfort " << comfort << ", pad " << c.pad.x << ", " << c.pad.y);
             Soldier s = MakeSoldier();
             In().SetPadTouch(true, c.pad);
             Steps(3);
@@ -593,7 +605,8 @@ TEST_F(SoldierFiringTest, TickDamageFollowsTheFrameTimeNotTheTickInterval) {
         size_t ticks;
     };
     // At most one tick per frame, and only once more than 0.05 s have passed since the last one.
-    const std::vector<Case> cases = {{1.0f / 32, 32, 16}, {1.0f / 16, 16, 16}, {1.0f / 64, 64, 16}, {0.25f, 4, 4}};
+    const std::vector<Case> cases = {
+        {1.0f / 32, 32, 16}, {1.0f / 16, 16, 16}, {1.0f / 64, 64, 16}, {0.25f, 4, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
         rt.SetFrameTime(c.dt);
@@ -625,7 +638,8 @@ TEST_F(SoldierFiringTest, AFreshPressTicksInTheSameFrame) {
 TEST_F(SoldierFiringTest, AimFanFindsTheFirstEnemyOnTheLowestRay) {
     struct Thing {
         const char* name;
-        const char* kind;  // "enemy", "disabled", "block", "sensor", "hitzone", "tagged" (Enemy tag, no enemy)
+        const char*
+            kind;  // "enemy", "disabled", "block", "sensor", "hitzone", "tagged" (Enemy tag, no enemy)
         float ahead;
         float up;      // centre height over the gun point
         float height;  // size along the vertical
@@ -643,11 +657,15 @@ TEST_F(SoldierFiringTest, AimFanFindsTheFirstEnemyOnTheLowestRay) {
         {"the highest ray is 7 above", {{"Top", "enemy", 10, 7, 0.5f}}, "Top"},
         {"above the fan", {{"Above", "enemy", 10, 7.6f, 0.5f}}, ""},
         {"between two ray heights", {{"Between", "enemy", 10, 0.5f, 0.6f}}, ""},
-        {"a nearer object hides the enemy from its rays", {{"Wall", "block", 5, 0, 1}, {"Hidden", "enemy", 10, 0, 1}}, ""},
+        {"a nearer object hides the enemy from its rays",
+         {{"Wall", "block", 5, 0, 1}, {"Hidden", "enemy", 10, 0, 1}},
+         ""},
         {"a nearer object hides only the rays it stops",
          {{"Wall", "block", 5, 0, 1}, {"Tall", "enemy", 10, 0.5f, 2}},
          "Tall"},
-        {"a sensor on layer 2 hides nothing", {{"Sensor", "sensor", 5, 0, 3}, {"Behind", "enemy", 10, 0, 1}}, "Behind"},
+        {"a sensor on layer 2 hides nothing",
+         {{"Sensor", "sensor", 5, 0, 3}, {"Behind", "enemy", 10, 0, 1}},
+         "Behind"},
         {"a disabled enemy ends the scan with none",
          {{"Off", "disabled", 10, -1, 0.5f}, {"On", "enemy", 10, 2, 0.5f}},
          ""},
@@ -720,7 +738,8 @@ TEST_F(SoldierFiringTest, EnemyHitsShowTheImpactOfTheirBloodAtABloodPoint) {
         ASSERT_EQ(impacts.size(), 1u);
         const Vector3 point = enemy->BloodPoints[0]->GetTransform().Position();
         EXPECT_NEAR(engine::Distance(impacts[0]->GetTransform().Position(), point), 0, 1e-4);
-        EXPECT_NEAR(engine::Angle(impacts[0]->GetTransform().Rotation(), s.root->GetTransform().Rotation()), 0, 1e-2);
+        EXPECT_NEAR(engine::Angle(impacts[0]->GetTransform().Rotation(), s.root->GetTransform().Rotation()),
+                    0, 1e-2);
         EXPECT_EQ(CountRoots("BulletImpact (Clone)") + CountRoots("BloodImpact (Clone)") +
                       CountRoots("ZombieBloodImpact (Clone)"),
                   1u);
@@ -736,8 +755,11 @@ TEST_F(SoldierFiringTest, BulletMarksOnSceneryButNotOnLayersTenAndTwoNorOnButton
         const char* tag;
         size_t marks;
     };
-    const std::vector<Case> cases = {
-        {0, "Untagged", 1}, {5, "Untagged", 1}, {10, "Untagged", 0}, {2, "Untagged", 0}, {0, "VRComfortButton", 0}};
+    const std::vector<Case> cases = {{0, "Untagged", 1},
+                                     {5, "Untagged", 1},
+                                     {10, "Untagged", 0},
+                                     {2, "Untagged", 0},
+                                     {0, "VRComfortButton", 0}};
     Give(WeaponType::M16);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "layer " << c.layer << ", " << c.tag);
@@ -775,8 +797,8 @@ TEST_F(SoldierFiringTest, ShootingASettingsButtonPressesItsButtonsOnEveryTick) {
     HoldFire();
     Steps(4);  // ticks in frames 1 and 3
     EXPECT_EQ(PressRecorder::presses,
-              (std::vector<std::string>{"ComfortSettingButton", "QualitySettingButton", "ComfortSettingButton",
-                                        "QualitySettingButton"}));
+              (std::vector<std::string>{"ComfortSettingButton", "QualitySettingButton",
+                                        "ComfortSettingButton", "QualitySettingButton"}));
     // An enemy in sight takes the tick instead.
     MakeEnemy("Target", Ahead(5, 2), {1, 1, 1});  // the lowest ray with an enemy wins
     PressRecorder::presses.clear();
@@ -874,8 +896,9 @@ TEST_F(SoldierAmmoTest, PistolsNeverSpendAmmunition) {
 // ---- grenades ----
 
 TEST_F(SoldierFiringTest, GrenadeIsThrownOnlyWhenThePlayerHoldsOne) {
-    AddTemplate("Game/Grenade",
-                R"({"name": "Grenade", "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "_radius": 0.1}]})");
+    AddTemplate(
+        "Game/Grenade",
+        R"({"name": "Grenade", "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "_radius": 0.1}]})");
     s.controller->OnGrenade();
     rt.Step();
     EXPECT_EQ(CountRoots("Grenade (Clone)"), 0u);
@@ -889,7 +912,8 @@ TEST_F(SoldierFiringTest, GrenadeIsThrownOnlyWhenThePlayerHoldsOne) {
     s.controller->OnGrenade();
     std::vector<GameObject*> grenades = Roots("Grenade (Clone)");
     ASSERT_EQ(grenades.size(), 1u);
-    EXPECT_NEAR(engine::Distance(grenades[0]->GetTransform().Position(), from + Vector3{0, 1.5f, 0}), 0, 1e-4);
+    EXPECT_NEAR(engine::Distance(grenades[0]->GetTransform().Position(), from + Vector3{0, 1.5f, 0}), 0,
+                1e-4);
     EXPECT_EQ(GameModel::grenades, 1);
     rt.Step();
     EXPECT_EQ(s.arm->CurrentStateName(), "GrenadeArm");
@@ -919,15 +943,15 @@ class SoldierDamageTest : public SoldierFiringTest {
         GameModel::SubscribePlayerDied(PlainEvent::Function(&CountPlayerDied));
     }
     void AddRagdoll(bool withSetter) {
-        const std::string setter = R"(, {"type": "TeamMaterialSetter", "_materials": ["Team0", "Team1", "Team2"],
+        const std::string setter =
+            R"(, {"type": "TeamMaterialSetter", "_materials": ["Team0", "Team1", "Team2"],
                                           "_renderers": ["Body"]})";
-        AddTemplate("Game/Ragdoll", R"({"name": "Ragdoll", "components": [{"type": "Rigidbody"})" +
-                                        (withSetter ? setter : std::string()) +
-                                        R"(], "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]})");
+        AddTemplate("Game/Ragdoll",
+                    R"({"name": "Ragdoll", "components": [{"type": "Rigidbody"})" +
+                        (withSetter ? setter : std::string()) +
+                        R"(], "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]})");
     }
-    size_t HurtPlays() const {
-        return rt.GetService<engine::AudioService>()->PlayCount("Hurt");
-    }
+    size_t HurtPlays() const { return rt.GetService<engine::AudioService>()->PlayCount("Hurt"); }
 };
 
 TEST_F(SoldierDamageTest, OnlyHealthBelowZeroKillsAndOnlyHitsHurt) {
@@ -936,7 +960,7 @@ TEST_F(SoldierDamageTest, OnlyHealthBelowZeroKillsAndOnlyHitsHurt) {
         bool hit;
         bool dies;
     };
-    const std::vector<Case> cases = {{0.5f, true, false}, {0, true, false}, {-0.001f, true, true},
+    const std::vector<Case> cases = {{0.5f, true, false},  {0, true, false},  {-0.001f, true, true},
                                      {0.5f, false, false}, {0, false, false}, {-0.001f, false, true}};
     AddRagdoll(true);
     for (const Case& c : cases) {
@@ -979,7 +1003,12 @@ TEST_F(SoldierDamageTest, DeathLeavesAColouredRagdollAndTheViewInPlace) {
     ASSERT_EQ(ragdolls.size(), 1u);
     EXPECT_NEAR(engine::Distance(ragdolls[0]->GetTransform().Position(), at), 0, 1e-4);
     EXPECT_NEAR(engine::Angle(ragdolls[0]->GetTransform().Rotation(), facing), 0, 1e-2);
-    EXPECT_EQ(ragdolls[0]->GetTransform().Find("Body")->GetComponent<engine::Renderer>()->SharedMaterial()->Source(),
+    EXPECT_EQ(ragdolls[0]
+                  ->GetTransform()
+                  .Find("Body")
+                  ->GetComponent<engine::Renderer>()
+                  ->SharedMaterial()
+                  ->Source(),
               materials[2]);
     rt.Step();
     EXPECT_FALSE(root);
@@ -1116,6 +1145,102 @@ TEST_F(SoldierPlayerTest, HandsFollowOnlyTheTargetsYaw) {
     EXPECT_NEAR(e.x, 5, 1e-3);
     EXPECT_NEAR(e.y, 70, 1e-3);
     EXPECT_NEAR(e.z, 0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped player in the shooting range: the template's wiring as the controller relies on it.
+class SoldierTemplateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameModel::ResetProcessState();
+        WeaponData::ResetProcessState();
+        std::vector<engine::ContentError> errors;
+        ASSERT_TRUE(db.LoadAssets(errors));
+        engine::InstallEngineServices(rt);
+    }
+    void TearDown() override {
+        GameModel::ResetProcessState();
+        WeaponData::ResetProcessState();
+    }
+    bool Active(const std::string& path) const {
+        GameObject* o = rt.FindByPath(path);
+        return o && o->ActiveInHierarchy();
+    }
+
+    engine::ContentDatabase db{TARNVALE_CONTENT, Types()};
+    engine::Runtime rt{Types(), &db, Frames(1.0f / 72)};
+};
+
+TEST_F(SoldierTemplateTest, TheShippedPlayerIsWiredForWalkingFiringThrowingAndDying) {
+    engine::LogCapture log;
+    ASSERT_TRUE(rt.LoadSceneNow("TestRange"));
+    rt.Step();
+    DuzoriraController* player = GameModel::player.Get();
+    ASSERT_NE(player, nullptr);
+    GameObject& body = player->GetGameObject();
+    EXPECT_EQ(body.Name(), "Player");
+    EXPECT_EQ(body.Tag(), "Player");  // enemies aim at the controller's own object
+    EXPECT_EQ(player->Body(), body.GetComponent<engine::CharacterController>());
+    ASSERT_NE(engine::Camera::Main(), nullptr);
+    EXPECT_EQ(engine::Camera::Main(), player->_camera.Get());
+    EXPECT_EQ(GameModel::playerTransform.Get(), rt.FindByPath("Player/FrontPoint"));
+
+    engine::Animation* top = player->_characterAnimationTop.Get();
+    ASSERT_NE(top, nullptr);
+    for (WeaponType weapon : {WeaponType::None, WeaponType::M16}) {
+        const WeaponAnimationNames& names = player->WeaponsAnimationDictionary.Get(weapon);
+        for (const std::string* name : {&names.shootAnimation, &names.runAnimation, &names.idleAnimation})
+            EXPECT_TRUE(top->HasClip(*name)) << *name;
+        ASSERT_TRUE(top->GetClip(names.shootAnimation));
+        EXPECT_FALSE(top->GetClip(names.shootAnimation)->loop) << "shots play once";
+    }
+    ASSERT_NE(player->_grenadeArm.Get(), nullptr);
+    EXPECT_TRUE(player->_grenadeArm->HasState("GrenadeArm"));
+
+    player->TryAddStartWeapon();
+    rt.Step();
+    for (const char* weapon : {"Pistol1", "Pistol2", "MachineGun", "Sniper", "Shotgun", "Ak47", "Uzi", "M16"})
+        EXPECT_EQ(Active(std::string("Player/Hands/Weapons/") + weapon + "/Model"),
+                  std::string(weapon) == "M16")
+            << weapon;
+    for (const char* arms : {"ArmsNoWeapon", "ArmsRifle", "ArmsMachineGun", "ArmsPistol"})
+        EXPECT_EQ(Active(std::string("Player/Hands/Arms/") + arms + "/Model"),
+                  std::string(arms) == "ArmsMachineGun")
+            << arms;
+    ASSERT_TRUE(GameUIView::Instance);
+    EXPECT_TRUE(GameUIView::Instance->_ammoBar &&
+                GameUIView::Instance->_ammoBar->GetGameObject().ActiveInHierarchy());
+
+    rt.GetInput().SetKey(engine::Key::Z, true);
+    rt.Run(3);
+    EXPECT_TRUE(Active("Player/Hands/Weapons/M16/Model/MuzzleFlash"));
+    rt.GetInput().SetKey(engine::Key::Z, false);
+    rt.Run(2);
+    EXPECT_FALSE(Active("Player/Hands/Weapons/M16/Model/MuzzleFlash"));
+
+    GameModel::grenades = 1;
+    const Vector3 from = body.GetTransform().Position();
+    player->OnGrenade();
+    rt.Run(10);
+    GameObject* grenade = rt.Find("Grenade (Clone)");
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_GT(grenade->GetTransform().Position().z, from.z + 1) << "thrown forward, clear of the thrower";
+
+    GameModel::health = -1;
+    GameModel::RaiseHealthLost(true);
+    rt.Step();
+    EXPECT_FALSE(GameModel::player);
+    EXPECT_NE(rt.Find("Ragdoll (Clone)"), nullptr);
+    EXPECT_EQ(log.Count("Died"), 1u);
+    for (const std::string& line : log.Lines()) {
+        // The shipped ragdoll's colouring is its own template's business.
+        if (line.find("no TeamMaterialSetter") == std::string::npos) {
+            EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+        }
+    }
 }
 
 }  // namespace

@@ -518,6 +518,35 @@ TEST_F(ZombieStickmanTest, QuietRemovalIsFinal) {
     EXPECT_TRUE(GameModel::enemies->empty());
 }
 
+// A listener of the kill's own events that hits the zombie again (once) finds it dead already.
+engine::Ref<EnemyDuzoriraZombie> hitAgainOnKill;
+void HitAgainOnce() {
+    if (EnemyDuzoriraZombie* z = hitAgainOnKill.Get()) {
+        hitAgainOnKill.Reset();
+        z->GetDamage(1, true);
+    }
+}
+
+TEST_F(ZombieStickmanTest, AHitFromInsideItsOwnDeathPaysNothingMore) {
+    Arena a;
+    DrawsAlways(0.9f);
+    MakeSoldierPlayer(a.rt, {0, 0, 50});
+    auto zombie = a.SpawnZombie({0, 0, 0});
+    a.Seconds(0.5f);
+    engine::LogCapture log;
+    hitAgainOnKill = zombie;
+    GameModel::SubscribeZombieKilled(PlainEvent::Function(&HitAgainOnce));
+    zombie->GetDamage(1, true);
+    a.rt.Step();
+
+    EXPECT_FALSE(hitAgainOnKill) << "the listener did not run";
+    EXPECT_EQ(log.Count(kKillLine), 1u);
+    EXPECT_EQ(a.ZombiesKilledStored(), 1);
+    EXPECT_EQ(GameModel::kills, 1);
+    EXPECT_EQ(a.Named("RagdollZombie").size(), 1u);
+    EXPECT_EQ(a.Named("PickupCoin").size(), 1u);
+}
+
 TEST_F(ZombieStickmanTest, AStrikeInAFrameWithoutTimeCostsNothing) {
     Arena a;
     DrawsAlways(0.72f);
