@@ -1,11 +1,13 @@
 #include "GameTypes.h"
 
+#include "behaviours/InflectionPoint.h"
 #include "behaviours/LifetimeComponents.h"
 #include "engine/Registry.h"
 
 namespace game {
 
 void RegisterBehaviourTypes(engine::Registry& registry) {
+    registry.Register<InflectionPoint>("InflectionPoint");
     // The components of game/behaviours register here.
     registry.Register<AutoDestruct>("AutoDestruct")
         .Field("_timerMax", &AutoDestruct::_timerMax)

@@ -1,0 +1,135 @@
+// The automatic player (--autoplay): plays the game through the same input a person uses, deciding each
+// frame, just before the frame runs, from what a player can see: where the enemies and pickups stand, which
+// way the body faces, and what the heads-up display shows. It never calls game operations other than by
+// the display's own buttons, and it never ends a run: the run's length is the command line's.
+//
+// Who it plays. The body in the scene decides: the soldier (the game model's `player`) or the zombie side
+// (`zombiePlayer`). With neither (a menu, the victory screen, the moment after a death) it lets go of
+// everything and waits.
+//
+// What it aims at. The nearest hostile enemy: an enabled enemy on an active object, not being removed, of
+// another team than the player's and not the player's friend. What it walks to: the nearest pickup still on
+// offer (the zombie side only to the armour, health and grenade pickups, the only ones that serve it); a
+// pickup it makes no headway toward for a while is left alone for a while.
+//
+// The soldier.
+//  * Turns with the "Horizontal" axis, sized to the stored comfort setting the game turns by, so that the
+//    turn lands on the target instead of swinging past it: smooth turning (0) by the degrees the next frame
+//    turns at full stick, step turning (1, 2) by the size of one step. With any other setting the stick does
+//    not turn the body at all, and neither does the auto player.
+//  * Aims with the gun: the target counts as in front when the gun's line passes within kAimTolerance of it,
+//    sideways (the game's aim probe is a fan of parallel rays stacked vertically, so only the sideways miss
+//    matters).
+//  * Fires by pulling the trigger in pulses (held kSoldierTriggerHold, then let go for a frame): pistol and
+//    rifle shots stop by themselves after a moment, and a pulse restarts them; the trigger is the display's
+//    fire button when the display shows it, otherwise the "Fire2" button.
+//  * Throws a grenade now and then (the display's grenade button, every kGrenadeWaitMin..Max seconds) when
+//    an enemy stands in front within kGrenadeRange.
+//  * Walks with the "Vertical" axis, along the way it faces and only once it faces the goal: to the nearest
+//    pickup when no enemy is within kNearEnemy, otherwise toward an enemy farther than kNearEnemy.
+//
+// The zombie side. Walks and turns with the on-screen joystick toward the nearest hostile enemy (the turn
+// sized to the body's joystick walker), and bites when the enemy stands in front within kBiteRange: the
+// display's fire button, pressed in pulses longer than one bite (a stop still pending from an earlier press
+// would cut a quicker bite short), or the Z key without a display. Without an enemy it walks to pickups.
+//
+// Deterministic: its own random stream is seeded from the run's seed and nothing reads the clock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Random.h"
+
+namespace engine {
+class GameObject;
+class Runtime;
+}  // namespace engine
+
+namespace tarnvale {
+
+class AutoPlayer {
+public:
+    // Sideways miss of the gun's (or the body's) line at which a target counts as in front.
+    static constexpr float kAimTolerance = 0.3f;
+    // Inside this a soldier stands and fights; beyond it he walks toward the enemy (or to a pickup).
+    static constexpr float kNearEnemy = 40.0f;
+    // A soldier stops walking toward an enemy this close.
+    static constexpr float kApproachDistance = 20.0f;
+    static constexpr float kGrenadeRange = 25.0f;
+    static constexpr float kGrenadeWaitMin = 5.0f;
+    static constexpr float kGrenadeWaitMax = 12.0f;
+    static constexpr float kSoldierTriggerHold = 0.25f;
+    // Longer than the zombie side's bite (0.32 s): see the top.
+    static constexpr float kBiteHold = 0.36f;
+    // The bite reaches less than 5 units; a little less, so a bite is not wasted at the edge.
+    static constexpr float kBiteRange = 4.5f;
+    // The zombie side stops walking this close to its target.
+    static constexpr float kBiteStandOff = 1.5f;
+    // Walking starts once the goal lies within this angle ahead (degrees); wider, it turns in place.
+    static constexpr float kWalkCone = 12.0f;
+    // A pickup it gets no nearer to by kPickupProgress within kPickupPatience seconds is left alone for
+    // kPickupIgnoreTime seconds.
+    static constexpr float kPickupPatience = 6.0f;
+    static constexpr float kPickupProgress = 1.0f;
+    static constexpr float kPickupIgnoreTime = 30.0f;
+
+    explicit AutoPlayer(uint64_t seed);
+
+    // Sets this frame's input; call just before Runtime::Step.
+    void Drive(engine::Runtime& runtime);
+    // Lets go of every control it holds.
+    void Release(engine::Runtime& runtime);
+
+    // What it decided last (tests read it).
+    enum class Side { None, Soldier, Zombie };
+    Side LastSide() const { return side_; }
+    bool TriggerHeld() const { return trigger_.held != Channel::None; }
+    int GrenadesThrown() const { return grenadesThrown_; }
+
+    // The signed horizontal angle in degrees from `forward` to the direction toward `to` from `from`:
+    // positive to the right (a positive yaw turns +z toward +x). 0 when `to` is straight above or below.
+    static float AngleTo(engine::Vector3 from, engine::Vector3 forward, engine::Vector3 to);
+    // How far sideways `to` lies from the line through `from` along `forward` (horizontal, unsigned).
+    static float SidewaysMiss(engine::Vector3 from, engine::Vector3 forward, engine::Vector3 to);
+    // The "Horizontal" axis value that turns the soldier by `degrees` as nearly as the comfort setting allows
+    // in one turn of the stick; 0 when the turn is too small to need one (or the setting turns nothing).
+    static float SoldierStick(float degrees, int comfortSetting, float frameTime);
+
+private:
+    enum class Channel { None, DisplayButton, Fire2, KeyZ };
+    struct Trigger {
+        Channel held = Channel::None;
+        engine::ObjectRef button;  // when held by the display's button
+        double since = 0;          // when it was pressed, or let go
+    };
+
+    void DriveSoldier(engine::Runtime& runtime, engine::GameObject& body, double now);
+    void DriveZombie(engine::Runtime& runtime, engine::GameObject& body, double now);
+    // Holds the trigger in pulses while `fire`, lets go otherwise.
+    void Fire(engine::Runtime& runtime, bool fire, bool zombieSide, float hold, double now);
+    void PressTrigger(engine::Runtime& runtime, bool zombieSide, double now);
+    void LetGo(engine::Runtime& runtime, double now);
+    void MaybeThrowGrenade(engine::Runtime& runtime, double now);
+    // The nearest pickup on offer, minding the ones left alone; its object, or null.
+    engine::GameObject* ChoosePickup(engine::Runtime& runtime, engine::Vector3 from, bool zombieSide, double now);
+    void NoteWalkProgress(engine::GameObject* goal, float distance, double now);
+    float NextGrenadeWait();
+
+    engine::RandomBits random_;
+    Side side_ = Side::None;
+    Trigger trigger_;
+    bool axesSet_ = false;  // it wrote the stick or the joystick and must zero them when done
+    std::optional<double> nextGrenade_;
+    int grenadesThrown_ = 0;
+    // The pickup it is walking to, the nearest it came, and since when it has not come nearer.
+    engine::ObjectRef goal_;
+    float goalBest_ = 0;
+    double goalSince_ = 0;
+    std::map<uint64_t, double> ignoredUntil_;  // pickup objects by handle, until a time
+};
+
+}  // namespace tarnvale
