@@ -11,6 +11,13 @@
 
 namespace tarnvale {
 
+std::optional<int> TeamFromName(const std::string& name) {
+    if (name == "blue") return 1;
+    if (name == "red") return 2;
+    if (name == "zombie") return 0;
+    return std::nullopt;
+}
+
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
     Options& o = result.options;
@@ -39,6 +46,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--dump-settings", o.dumpSettings, "Print every stored setting at exit");
     app.add_option("--log", o.logFile, "Also write the debug log to this file");
     app.add_option("--content", o.contentDir, "Content folder (default: the game's own)");
+    app.add_flag("--autoplay", o.autoplay, "The automatic player plays: it aims, fires, bites and walks to pickups");
+    std::string team;
+    app.add_option("--team", team, "The side to play: blue, red or zombie (default: the game's own, blue)")
+        ->check([](const std::string& v) -> std::string {
+            return TeamFromName(v) ? "" : "unknown side \"" + v + "\" (blue, red or zombie)";
+        });
+    app.add_option("--summary-json", o.summaryJson, "Also write the end-of-run summary to this file as JSON");
     auto* check = app.add_subcommand("check-content", "Load every scene and template and report all errors");
     check->add_option("--content", o.contentDir, "Content folder (default: the game's own)");
 
@@ -61,6 +75,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     o.checkContent = check->parsed();
+    if (!team.empty()) o.team = TeamFromName(team);
     return result;
 }
 

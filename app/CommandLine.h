@@ -31,7 +31,13 @@ struct Options {
     bool dumpSettings = false;
     std::string logFile;
     std::string contentDir;
+    bool autoplay = false;       // the automatic player drives the input
+    std::optional<int> team;     // the side: 1 blue army, 2 red army, 0 zombie side; unset: the game's own
+    std::string summaryJson;     // also write the end-of-run summary here
 };
+
+// The side names of --team and the game model's team numbers.
+std::optional<int> TeamFromName(const std::string& name);
 
 struct ParseResult {
     Options options;

@@ -4,9 +4,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "AutoPlayer.h"
 #include "GameTypes.h"
+#include "RunSummary.h"
 #include "Script.h"
+#include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
@@ -20,7 +24,7 @@
 
 namespace tarnvale {
 
-const char* const kFirstScene = "Demo";
+const char* const kFirstScene = "Survival";
 
 namespace {
 
@@ -80,11 +84,20 @@ int CheckContent(const Options& options) {
     return errors.empty() ? kExitOk : kExitContentErrors;
 }
 
-int RunGame(const Options& options) {
+int RunGame(const Options& options, RunSummary* summaryOut) {
     LogRouting logRouting(options.logFile);
     if (!logRouting.Ok()) {
         std::cerr << "tarnvale: --log: cannot write " << options.logFile << '\n';
         return kExitUsage;
+    }
+    // Opened before the run, so that a file that cannot be written is refused at once, not after it.
+    std::ofstream summaryFile;
+    if (!options.summaryJson.empty()) {
+        summaryFile.open(options.summaryJson, std::ios::trunc);
+        if (!summaryFile) {
+            std::cerr << "tarnvale: --summary-json: cannot write " << options.summaryJson << '\n';
+            return kExitUsage;
+        }
     }
     Script script;
     if (!options.script.empty()) {
@@ -128,6 +141,12 @@ int RunGame(const Options& options) {
         std::cerr << "tarnvale: --scene: no scene \"" << scene << "\" in " << ContentDir(options) << '\n';
         return kExitUsage;
     }
+    // The side is chosen before the start scene loads: the arena sets itself up for it.
+    if (options.team) game::GameModel::team = *options.team;
+    SummaryRecorder recorder;
+    recorder.Begin(runtime);
+    std::optional<AutoPlayer> autoPlayer;
+    if (options.autoplay) autoPlayer.emplace(options.seed);
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 
     long long frames = options.frames ? *options.frames
@@ -137,16 +156,31 @@ int RunGame(const Options& options) {
                                                                          1e-9));
     long long ran = 0;
     while (ran < frames && !app.QuitRequested()) {
+        // The script first: with both, the auto player has the last word on the controls it uses.
         script.ApplyDue(runtime);
+        if (autoPlayer) autoPlayer->Drive(runtime);
         runtime.Step();
+        recorder.AfterFrame(runtime);
         ++ran;
     }
+    if (autoPlayer) autoPlayer->Release(runtime);
 
     if (options.dumpSettings)
         for (const auto& e : runtime.Settings().All())
             std::cout << e.key << '\t' << TypeName(e.type) << '\t' << e.value << '\n';
     std::cout << "ran " << ran << " frames (" << runtime.UnscaledTime() << " s) ending in scene \""
               << runtime.CurrentSceneName() << "\"\n";
+    RunSummary summary = recorder.Finish(runtime, ran);
+    std::cout << summary.Text();
+    if (summaryFile.is_open()) {
+        summaryFile << summary.Json().dump(2) << '\n';
+        summaryFile.close();
+        if (!summaryFile) {
+            std::cerr << "tarnvale: --summary-json: cannot write " << options.summaryJson << '\n';
+            return kExitUsage;
+        }
+    }
+    if (summaryOut) *summaryOut = summary;
     if (script.FailedChecks() > 0) {
         std::cerr << "tarnvale: " << script.FailedChecks() << " scripted checks failed\n";
         return kExitChecksFailed;

@@ -75,7 +75,6 @@ const TypeInfo* Registry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-
 bool Registry::Invoke(Component& target, const std::string& method, const MethodArg& arg) const {
     const TypeInfo* type = target.Type();
     const MethodInfo* m = type ? type->FindMethod(method, KindOf(arg)) : nullptr;

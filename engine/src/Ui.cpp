@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 
-
 bool HasArg(const MethodArg& arg) {
     return !std::holds_alternative<std::monostate>(arg);
 }

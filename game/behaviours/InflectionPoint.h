@@ -7,7 +7,7 @@
 namespace game {
 
 class InflectionPoint : public engine::Behaviour {
-protected:
+  protected:
     void OnCreate() override;
 };
 

@@ -4,9 +4,9 @@
 #include "core/CommonScripts.h"
 #include "core/GameController.h"
 #include "core/TeamBodies.h"
-#include "ui/GameUIView.h"
 #include "core/UnitsRegistry.h"
 #include "engine/Registry.h"
+#include "ui/GameUIView.h"
 
 namespace game {
 

@@ -18,10 +18,14 @@
 namespace game {
 
 namespace {
-engine::Runtime& Rt() { return engine::Runtime::Current(); }
+engine::Runtime& Rt() {
+    return engine::Runtime::Current();
+}
 }  // namespace
 
-void GameController::OnEnable() { GameModel::SubscribePlayerDied(PlainEvent::Bind<&GameController::SetGameOver>(this)); }
+void GameController::OnEnable() {
+    GameModel::SubscribePlayerDied(PlainEvent::Bind<&GameController::SetGameOver>(this));
+}
 
 void GameController::OnDisable() {
     GameModel::UnsubscribePlayerDied(PlainEvent::Bind<&GameController::SetGameOver>(this));
@@ -48,8 +52,8 @@ void GameController::OnCreate() {
     // 4. Once per process.
     if (!GameModel::launchLogged) {
         GameModel::LogEvent("LaunchApp");
-        GameModel::LogEventWithParams("LaunchAppCount = ",
-                                      {{"LaunchAppCount", NumberText::Whole(GameModel::GetAppLaunchCount())}});
+        GameModel::LogEventWithParams(
+            "LaunchAppCount = ", {{"LaunchAppCount", NumberText::Whole(GameModel::GetAppLaunchCount())}});
         GameModel::launchLogged = true;
     }
     // 5.
@@ -69,7 +73,8 @@ void GameController::OnCreate() {
     SpawnPlayer();
     // 11.
     if (!GetRuntime().Find("Music") && _musicPrefab) {
-        if (engine::GameObject* music = GetRuntime().Instantiate(_musicPrefab)) music->SetName(_musicPrefab.Name());
+        if (engine::GameObject* music = GetRuntime().Instantiate(_musicPrefab))
+            music->SetName(_musicPrefab.Name());
     }
     // 12.
     if (auto* spawner = _enemySpawner.Get())
@@ -88,9 +93,11 @@ void GameController::SpawnPlayer() {
         engine::Log::Error("GameController: the player or its spawn positions are missing");
         return;
     }
-    const std::vector<engine::ObjectRef>& list = GameModel::team == 1 ? positions->Positions : positions->Positions2;
+    const std::vector<engine::ObjectRef>& list =
+        GameModel::team == 1 ? positions->Positions : positions->Positions2;
     if (list.empty()) {
-        engine::Log::Error("GameController: no spawn position for team " + NumberText::Whole(GameModel::team));
+        engine::Log::Error("GameController: no spawn position for team " +
+                           NumberText::Whole(GameModel::team));
         return;
     }
     int index = engine::Random::Range(0, static_cast<int>(list.size()));
@@ -103,7 +110,8 @@ void GameController::SpawnPlayer() {
         return;
     }
     engine::Transform& t = player->GetTransform();
-    t.SetPosition(point->GetTransform().Position() + engine::Vector3{static_cast<float>(dx), 0, static_cast<float>(dz)});
+    t.SetPosition(point->GetTransform().Position() +
+                  engine::Vector3{static_cast<float>(dx), 0, static_cast<float>(dz)});
     t.Rotate({0, static_cast<float>(turn), 0}, engine::Space::Self);
 }
 
@@ -188,7 +196,9 @@ void GameController::SetGameOver() {
     Invoke("SetGameOverUI", 1.0f);
 }
 
-void GameController::SetGameOverUI() { Rt().LoadScene(Rt().CurrentSceneName()); }
+void GameController::SetGameOverUI() {
+    Rt().LoadScene(Rt().CurrentSceneName());
+}
 
 void GameController::TryAddStartWeapon() {
     if (auto* player = GameModel::player.Get()) player->TryAddStartWeapon();

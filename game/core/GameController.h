@@ -20,13 +20,13 @@ class EnemySpawner;
 // The player's spawn points: `Positions` for the blue army, `Positions2` for the zombie side and the red
 // army.
 class PlayerSpawnPositions : public engine::Behaviour {
-public:
+  public:
     std::vector<engine::ObjectRef> Positions;
     std::vector<engine::ObjectRef> Positions2;
 };
 
 class GameController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<GameUIView> _gameView;
     engine::Ref<EnemySpawner> _enemySpawner;
     engine::TemplateRef _musicPrefab;
@@ -55,13 +55,13 @@ public:
     bool IsMissionComplete() const { return currentStep == &GameController::MissionCompleteStep; }
     float ScoreTickTimer() const { return scoreTickTimer; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnCreate() override;
     void OnFrame() override;
 
-private:
+  private:
     using Step = void (GameController::*)();
 
     void PlayingStep();

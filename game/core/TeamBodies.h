@@ -10,11 +10,11 @@
 namespace game {
 
 class TeamBodies : public engine::Behaviour {
-public:
+  public:
     engine::ObjectRef _soldierBody;
     engine::ObjectRef _zombieBody;
 
-protected:
+  protected:
     // At wake-up, so the chosen body wakes with the rest of the scene, before anything is created.
     void OnWake() override;
 };

@@ -11,7 +11,7 @@ class Image;
 namespace game {
 
 class BlackLoading : public engine::Behaviour {
-public:
+  public:
     engine::ObjectRef _black;
 
     // The most recently created cover; empty once its scene is gone.
@@ -22,15 +22,15 @@ public:
     // Shows the cover of the current instance, when there is one (a scene without a cover just loads).
     static void SetBlackIfAny();
 
-protected:
+  protected:
     void OnCreate() override;
 };
 
 class UILoading : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Image> _image;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnFrame() override;
 };

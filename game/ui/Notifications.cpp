@@ -30,7 +30,9 @@ void NotificationWindow::ShowWindow(bool shown) {
     if (auto* w = _window.Get()) w->SetActive(shown);
 }
 
-void NotificationWindow::OnButtonOk() { ShowWindow(false); }
+void NotificationWindow::OnButtonOk() {
+    ShowWindow(false);
+}
 
 void NotificationUI::OnCreate() {
     Instance = this;
@@ -98,9 +100,13 @@ void QuitGameNotificationUI::OnFrame() {
     if (GetRuntime().GetInput().GetKeyDown(engine::Key::Escape)) Activate();
 }
 
-void QuitGameNotificationUI::Activate() { ShowWindow(true); }
+void QuitGameNotificationUI::Activate() {
+    ShowWindow(true);
+}
 
-void QuitGameNotificationUI::OnButtonOk() { GetRuntime().App().Quit(); }
+void QuitGameNotificationUI::OnButtonOk() {
+    GetRuntime().App().Quit();
+}
 
 void QuitGameNotificationUI::OnButtonCancel() {
     GameModel::backToPolicy = false;

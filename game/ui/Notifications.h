@@ -22,19 +22,19 @@ namespace game {
 
 // The shared shape: a window shown and hidden, a button bound to OnButtonOk.
 class NotificationWindow : public engine::Behaviour {
-public:
+  public:
     engine::ObjectRef _window;
 
     bool IsUIActive() const;
     virtual void OnButtonOk();
 
-protected:
+  protected:
     void ShowWindow(bool shown);
     void OnCreate() override { ShowWindow(false); }
 };
 
 class NotificationUI : public NotificationWindow {
-public:
+  public:
     engine::Ref<engine::Text> _text;
     static inline engine::Ref<NotificationUI> Instance;
 
@@ -42,12 +42,12 @@ public:
     void ShowNotification(const std::string& text);
     void OnButtonOk() override;
 
-protected:
+  protected:
     void OnCreate() override;
 };
 
 class NotificationCollectGoldUI : public NotificationWindow {
-public:
+  public:
     engine::Ref<engine::Text> _text;
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::Image> _image;
@@ -55,12 +55,12 @@ public:
 
     void ShowNotification(const std::string& text, const engine::SpriteRef& picture);
 
-protected:
+  protected:
     void OnCreate() override;
 };
 
 class NotificationKillUI : public NotificationWindow {
-public:
+  public:
     engine::Ref<engine::Text> _text;
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::Image> _image;
@@ -70,23 +70,23 @@ public:
     void ShowNotification(const std::string& text);
     static std::string ChooseLine(const std::string& text);
 
-protected:
+  protected:
     void OnCreate() override;
 };
 
 class NotificationLevelUPUI : public NotificationWindow {
-public:
+  public:
     engine::Ref<engine::Animator> _animator;
     static inline engine::Ref<NotificationLevelUPUI> Instance;
 
     void ShowNotification();
 
-protected:
+  protected:
     void OnCreate() override;
 };
 
 class QuitGameNotificationUI : public NotificationWindow {
-public:
+  public:
     engine::Ref<engine::Text> _text;
     static inline engine::Ref<QuitGameNotificationUI> Instance;
 
@@ -99,7 +99,7 @@ public:
     // How the consent screen continues the scene road; it sets this when it is created.
     static inline std::function<void()> ContinueSceneRoad;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnFrame() override;
 };

@@ -13,7 +13,9 @@
 namespace game {
 
 void RegisterUiTypes(engine::Registry& r) {
-    r.Register<BlackLoading>("BlackLoading").Field("_black", &BlackLoading::_black).Method("SetBlack", &BlackLoading::SetBlack);
+    r.Register<BlackLoading>("BlackLoading")
+        .Field("_black", &BlackLoading::_black)
+        .Method("SetBlack", &BlackLoading::SetBlack);
     r.Register<UILoading>("UILoading").Field("_image", &UILoading::_image);
 
     r.Register<NotificationWindow>("NotificationWindow")
@@ -136,7 +138,9 @@ void RegisterUiTypes(engine::Registry& r) {
         .Field("_textRedWins", &TeamVictoryUI::_textRedWins)
         .Field("_textDraw", &TeamVictoryUI::_textDraw)
         .Method("LoadSurvival", &TeamVictoryUI::LoadSurvival);
-    r.Register<ZombieTip>("ZombieTip").Field("_visuals", &ZombieTip::_visuals).Method("ShowTip", &ZombieTip::ShowTip);
+    r.Register<ZombieTip>("ZombieTip")
+        .Field("_visuals", &ZombieTip::_visuals)
+        .Method("ShowTip", &ZombieTip::ShowTip);
 }
 
 }  // namespace game

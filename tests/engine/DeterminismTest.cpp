@@ -76,9 +76,11 @@ uint64_t RunArena(uint64_t seed) {
     std::vector<float> trace;
     for (int frame = 0; frame < 400; ++frame) {
         if (frame % 60 == 0) {
-            for (auto* a : agents) a->SetDestination({Random::Range(-15.0f, 15.0f), 0, Random::Range(-15.0f, 15.0f)});
+            for (auto* a : agents)
+                a->SetDestination({Random::Range(-15.0f, 15.0f), 0, Random::Range(-15.0f, 15.0f)});
             for (auto* b : bodies)
-                b->AddForce({Random::Range(-50.0f, 50.0f), Random::Range(0.0f, 80.0f), 0}, ForceMode::Impulse);
+                b->AddForce({Random::Range(-50.0f, 50.0f), Random::Range(0.0f, 80.0f), 0},
+                            ForceMode::Impulse);
         }
         cc->Move(Vector3{Random::Range(-1.0f, 1.0f), -0.5f, 1.0f} * rt.Options().frameTime * 3.0f);
         rt.Step();

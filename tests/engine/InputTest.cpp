@@ -36,7 +36,8 @@ TEST(InputTest, RollIsSignedSoBothDirectionsCanTurn) {
         float degrees;
         float radians;
     };
-    for (Case c : {Case{0, 0}, Case{10, 0.17453f}, Case{-10, -0.17453f}, Case{179, 3.12414f}, Case{-179, -3.12414f}}) {
+    for (Case c :
+         {Case{0, 0}, Case{10, 0.17453f}, Case{-10, -0.17453f}, Case{179, 3.12414f}, Case{-179, -3.12414f}}) {
         EXPECT_NEAR(SignedRoll(Quaternion::Euler(0, 0, c.degrees)), c.radians, 1e-4) << c.degrees;
         // The roll does not depend on where the controller points.
         EXPECT_NEAR(SignedRoll(Quaternion::Euler(20, 70, c.degrees)), c.radians, 1e-3) << c.degrees;

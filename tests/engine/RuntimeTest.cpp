@@ -19,7 +19,7 @@ std::vector<std::string>& Events() {
 
 // Records every callback as "<object>:<callback>".
 class Probe : public Behaviour {
-public:
+  public:
     int calls = 0;
     std::string spawnOnCreate;  // when set, creates an object of that name in OnCreate
     bool destroySelfInFrame = false;
@@ -37,7 +37,7 @@ public:
         Invoke("Reschedule", 1);
     }
 
-protected:
+  protected:
     void Record(const char* what) { Events().push_back(Name() + ":" + what); }
     void OnWake() override { Record("Wake"); }
     void OnEnable() override { Record("Enable"); }
@@ -60,8 +60,10 @@ class EarlyProbe : public Probe {};
 Registry& TestRegistry() {
     static Registry reg = [] {
         Registry r;
-        r.Register<Probe>("Probe").Method("Ping", &Probe::Ping).Method("Chain", &Probe::Chain).Method(
-            "Reschedule", &Probe::Reschedule);
+        r.Register<Probe>("Probe")
+            .Method("Ping", &Probe::Ping)
+            .Method("Chain", &Probe::Chain)
+            .Method("Reschedule", &Probe::Reschedule);
         r.Register<EarlyProbe, Probe>("EarlyProbe").Priority(-10);
         return r;
     }();
@@ -69,7 +71,7 @@ Registry& TestRegistry() {
 }
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Events().clear(); }
     std::vector<std::string> Take() {
         auto e = Events();
@@ -142,7 +144,8 @@ TEST_F(RuntimeTest, ObjectMadeDuringCreationIsCreatedInTheSameStep) {
     p->spawnOnCreate = "B";
     Take();
     rt.Step();
-    EXPECT_EQ(Take(), (Lines{"A:Create", "B:Wake", "B:Enable", "B:Create", "A:Frame", "B:Frame", "A:After", "B:After"}));
+    EXPECT_EQ(Take(), (Lines{"A:Create", "B:Wake", "B:Enable", "B:Create", "A:Frame", "B:Frame", "A:After",
+                             "B:After"}));
 }
 
 TEST_F(RuntimeTest, DisabledComponentGetsNoFrameCallbacksAndIsCreatedOnlyWhenEnabled) {
@@ -241,7 +244,7 @@ TEST_F(RuntimeTest, DelayedCallsRunOnScaledTimeInDueOrderTiesInSchedulingOrder) 
     auto* b = rt.CreateObject("B")->AddComponent<Probe>();
     rt.Step();  // frame 1, t = 0.25
     Take();
-    b->Invoke("Ping", 0.5f);  // due 0.75
+    b->Invoke("Ping", 0.5f);   // due 0.75
     a->Invoke("Ping", 0.25f);  // due 0.5
     a->Invoke("Ping", 0.5f);   // due 0.75, after B's by scheduling order
     rt.SetTimeScale(0);
@@ -358,7 +361,7 @@ TEST(RandomTest, StreamIsSeededAndCoversItsStatedRanges) {
 
 namespace {
 class OrderService : public Service {
-public:
+  public:
     void BeginFrame() override { Events().push_back("input"); }
     void PhysicsStep(float step) override {
         Events().push_back("physics dt=" + std::to_string(Runtime::Current().DeltaTime() == step));
@@ -382,8 +385,8 @@ TEST_F(RuntimeTest, OneFrameRunsInTheDocumentedOrder) {
     Lines e = Take();
     Lines expected = {"input"};
     for (int i = 0; i < 12; ++i) expected.push_back("physics dt=1");
-    Lines tail = {"A:Create", "A:Frame", "A:Ping@1", "animation", "navigation", "A:After", "D:Disable", "D:Destroy",
-                  "end"};
+    Lines tail = {"A:Create", "A:Frame",   "A:Ping@1",  "animation", "navigation",
+                  "A:After",  "D:Disable", "D:Destroy", "end"};
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(e, expected);
     // Paused: no physics, no delayed calls, but per-frame and after-frame still run.

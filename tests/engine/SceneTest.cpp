@@ -16,12 +16,12 @@ namespace {
 std::vector<std::string> gEvents;
 
 class Tracer : public Behaviour {
-public:
+  public:
     std::string _label;
     bool _persist = false;
     void LoadSecond() { GetRuntime().LoadScene("Second"); }
 
-protected:
+  protected:
     void Record(const char* what) { gEvents.push_back(_label + ":" + what); }
     void OnWake() override {
         Record("Wake");
@@ -49,23 +49,25 @@ Registry& SceneRegistry() {
     return reg;
 }
 
-std::string Obj(const std::string& name, const std::string& type, const std::string& label, bool active = true,
-                const std::string& extra = "") {
-    return R"({"name":")" + name + R"(","active":)" + (active ? "true" : "false") + R"(,"components":[{"type":")" +
-           type + R"(","_label":")" + label + "\"" + extra + "}]}";
+std::string Obj(const std::string& name, const std::string& type, const std::string& label,
+                bool active = true, const std::string& extra = "") {
+    return R"({"name":")" + name + R"(","active":)" + (active ? "true" : "false") +
+           R"(,"components":[{"type":")" + type + R"(","_label":")" + label + "\"" + extra + "}]}";
 }
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     SceneTest() : db("/nonexistent", SceneRegistry()) {
         std::vector<ContentError> errors;
-        db.AddSceneText("First", "{\"objects\":[" + Obj("A", "Tracer", "a") + "," + Obj("B", "Controller", "b") +
-                                     "," + Obj("Off", "Tracer", "off", false) + "," +
-                                     Obj("Keep", "Tracer", "keep", true, R"(,"_persist":true)") + "]}",
+        db.AddSceneText("First",
+                        "{\"objects\":[" + Obj("A", "Tracer", "a") + "," + Obj("B", "Controller", "b") + "," +
+                            Obj("Off", "Tracer", "off", false) + "," +
+                            Obj("Keep", "Tracer", "keep", true, R"(,"_persist":true)") + "]}",
                         errors);
         db.AddSceneText("Second", "{\"objects\":[" + Obj("C", "Tracer", "c") + "]}", errors);
-        db.AddTemplateText("Things/Box", R"({"name":"Box","children":[)" + Obj("Lid", "Tracer", "lid") +
-                                             R"(],"components":[{"type":"Tracer","_label":"box"}]})",
+        db.AddTemplateText("Things/Box",
+                           R"({"name":"Box","children":[)" + Obj("Lid", "Tracer", "lid") +
+                               R"(],"components":[{"type":"Tracer","_label":"box"}]})",
                            errors);
         EXPECT_TRUE(errors.empty());
         gEvents.clear();

@@ -44,7 +44,7 @@ const char* kArena = R"({ "objects": [
 ] })";
 
 class GameControllerTest : public ::testing::Test {
-protected:
+  protected:
     GameControllerTest() : db("/nonexistent", Types()) {
         std::vector<engine::ContentError> errors;
         db.AddSceneText("Survival", kArena, errors);

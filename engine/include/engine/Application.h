@@ -19,7 +19,7 @@ struct LocalDate {
 };
 
 class Application {
-public:
+  public:
     // Quit: the frame loop ends after the current frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -39,7 +39,9 @@ public:
     // Saves a picture of the current frame. Headless there is no picture: the request is recorded.
     void CaptureScreenshot(const std::string& file, int sizeFactor = 1);
     const std::vector<std::string>& Screenshots() const { return screenshots_; }
-    void SetScreenshotTaker(std::function<void(const std::string&, int)> taker) { screenshotTaker_ = std::move(taker); }
+    void SetScreenshotTaker(std::function<void(const std::string&, int)> taker) {
+        screenshotTaker_ = std::move(taker);
+    }
 
     bool IsDevelopmentRun() const { return development_; }
     void SetDevelopmentRun(bool dev) { development_ = dev; }
@@ -70,7 +72,7 @@ public:
     int64_t TickCount() const { return tickSource_ ? tickSource_() : 0; }
     void SetTickSource(std::function<int64_t()> source) { tickSource_ = std::move(source); }
 
-private:
+  private:
     bool quitRequested_ = false;
     std::vector<std::string> openedUrls_;
     std::function<void(const std::string&)> urlOpener_;

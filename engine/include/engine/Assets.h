@@ -39,7 +39,7 @@ struct Asset {
 };
 
 class AssetRef {
-public:
+  public:
     AssetRef() = default;
     explicit AssetRef(const Asset* asset) : asset_(asset) {}
     const Asset* Get() const { return asset_; }
@@ -48,14 +48,14 @@ public:
     const std::string& Name() const;
     bool operator==(const AssetRef& o) const { return asset_ == o.asset_; }
 
-private:
+  private:
     const Asset* asset_ = nullptr;
 };
 
 // Typed asset references; content fields of these types name an asset of that kind.
 template <AssetKind K>
 class TypedAssetRef : public AssetRef {
-public:
+  public:
     static constexpr AssetKind kKind = K;
     TypedAssetRef() = default;
     explicit TypedAssetRef(const Asset* a) : AssetRef(a) {}
@@ -71,7 +71,7 @@ using TextureRef = TypedAssetRef<AssetKind::Texture>;
 struct TemplateData;  // the parsed object description; engine-internal
 
 class TemplateRef {
-public:
+  public:
     TemplateRef() = default;
     TemplateRef(std::shared_ptr<const TemplateData> data, std::string path)
         : data_(std::move(data)), path_(std::move(path)) {}
@@ -81,7 +81,7 @@ public:
     const std::string& Name() const;
     const std::shared_ptr<const TemplateData>& Data() const { return data_; }
 
-private:
+  private:
     std::shared_ptr<const TemplateData> data_;
     std::string path_;
 };

@@ -26,7 +26,7 @@ class Collider;
 struct TypeInfo;
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -55,7 +55,7 @@ public:
     void CancelInvoke();  // every pending call of this component
     bool IsInvoking(const std::string& method) const;
 
-protected:
+  protected:
     virtual void OnWake() {}
     virtual void OnEnable() {}
     virtual void OnCreate() {}
@@ -67,7 +67,7 @@ protected:
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
-private:
+  private:
     friend class Runtime;
     friend class GameObject;
     friend struct ComponentAccess;

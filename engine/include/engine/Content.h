@@ -42,7 +42,7 @@ struct ContentError {
 };
 
 class ContentDatabase {
-public:
+  public:
     ContentDatabase(std::filesystem::path root, const Registry& registry);
     ~ContentDatabase();
 
@@ -59,7 +59,8 @@ public:
     // `errors` (or, without it, one line to the log).
     TemplateRef LoadTemplate(const std::string& path, std::vector<ContentError>* errors = nullptr);
     bool TemplateExists(const std::string& path) const;
-    std::shared_ptr<const SceneData> LoadScene(const std::string& name, std::vector<ContentError>* errors = nullptr);
+    std::shared_ptr<const SceneData> LoadScene(const std::string& name,
+                                               std::vector<ContentError>* errors = nullptr);
     bool SceneExists(const std::string& name) const;
     std::vector<std::string> SceneNames() const;
     std::vector<std::string> TemplatePaths() const;
@@ -72,7 +73,7 @@ public:
     // created in any runtime; components are made off-line and discarded.
     std::vector<ContentError> CheckAll();
 
-private:
+  private:
     std::filesystem::path root_;
     const Registry& registry_;
     std::map<std::pair<int, std::string>, std::unique_ptr<Asset>> assets_;

@@ -28,12 +28,12 @@ struct HandleId {
 // The process-wide slot table shared by objects and components. Generations only grow, so a handle from
 // an earlier runtime (an earlier test) never resolves to a later object.
 class HandleTable {
-public:
+  public:
     static HandleId Allocate(void* target);
     static void Release(HandleId id);
     static void* Resolve(HandleId id);
 
-private:
+  private:
     struct Slot {
         uint32_t generation = 1;
         void* target = nullptr;
@@ -44,7 +44,7 @@ private:
 
 // A weak reference to a scene object.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(const GameObject* object);  // NOLINT: implicit, so `ObjectRef r = obj;` reads naturally
     GameObject* Get() const { return static_cast<GameObject*>(HandleTable::Resolve(id_)); }
@@ -54,14 +54,14 @@ public:
     bool operator==(const ObjectRef& o) const { return id_ == o.id_; }
     void Reset() { id_ = {}; }
 
-private:
+  private:
     HandleId id_;
 };
 
 // A weak reference to a component of type T (or a subclass).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const T* component);  // NOLINT: implicit
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
@@ -81,7 +81,7 @@ public:
         return r;
     }
 
-private:
+  private:
     HandleId id_;
 };
 

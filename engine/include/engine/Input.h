@@ -48,7 +48,7 @@ struct Touch {
 float SignedRoll(const Quaternion& orientation);
 
 class Input {
-public:
+  public:
     // ---- what the game reads (this frame's snapshot) ----
     bool GetKey(Key key) const { return keys_[Index(key)].held; }
     bool GetKeyDown(Key key) const { return keys_[Index(key)].pressed; }
@@ -95,7 +95,7 @@ public:
     // Everything released and zeroed (between tests, on a new run).
     void Reset();
 
-private:
+  private:
     struct State {
         bool down = false;      // source state
         bool sawPress = false;  // a press since the last snapshot

@@ -12,13 +12,13 @@ namespace engine {
 class CharacterController;
 
 class JoystickMover : public Component {
-public:
-    float _speed = 5.0f;       // units per second at full deflection
+  public:
+    float _speed = 5.0f;        // units per second at full deflection
     float _turnSpeed = 120.0f;  // degrees per second at full deflection
     // The body's controller; when empty, the first one on this object or its children at creation.
     Ref<CharacterController> _controller;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnFrame() override;
 };

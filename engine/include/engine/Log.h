@@ -11,7 +11,7 @@
 namespace engine {
 
 class Log {
-public:
+  public:
     static void Line(const std::string& text);
     // Content and engine errors: the same stream, marked so tools can find them.
     static void Error(const std::string& text);
@@ -24,7 +24,7 @@ public:
 
 // Collects every line written while it lives (nested captures each see every line).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -35,11 +35,13 @@ public:
     size_t Count(const std::string& fragment) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<std::string> lines_;
 };
 
-inline const char* BoolText(bool b) { return b ? "True" : "False"; }
+inline const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 
 }  // namespace engine

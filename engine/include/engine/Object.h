@@ -19,7 +19,7 @@ namespace engine {
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& GetGameObject() const { return owner_; }
@@ -72,7 +72,7 @@ public:
     GameObject* Root() const;
     bool IsChildOf(const GameObject& ancestor) const;
 
-private:
+  private:
     friend class Runtime;
     void Changed();
 
@@ -85,7 +85,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -133,7 +133,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
     GameObject(Runtime& runtime, std::string name);

@@ -12,19 +12,19 @@
 namespace engine {
 
 class RandomBits {
-public:
+  public:
     explicit RandomBits(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t Next();
     // Uniform integer in [0, bound); 0 when bound is 0.
     uint32_t Below(uint32_t bound);
 
-private:
+  private:
     uint64_t state_ = 0;
 };
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     // Uniform in [0, 1], both ends possible.
     static float Value();
@@ -40,7 +40,7 @@ public:
 };
 
 class PerUseRandom {
-public:
+  public:
     explicit PerUseRandom(int seed);
     // Seeded from the current millisecond tick count.
     static PerUseRandom FromTick();
@@ -49,7 +49,7 @@ public:
     // Uniform in [0, 1).
     double NextDouble();
 
-private:
+  private:
     RandomBits bits_;
 };
 

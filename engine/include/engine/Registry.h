@@ -38,7 +38,9 @@ struct EnumInfo {
 enum class ArgKind { None, Int, Float, String, Object };
 using MethodArg = std::variant<std::monostate, int, float, std::string, ObjectRef>;
 // The kind of argument a MethodArg holds; the variant's order matches ArgKind's.
-inline ArgKind KindOf(const MethodArg& arg) { return static_cast<ArgKind>(arg.index()); }
+inline ArgKind KindOf(const MethodArg& arg) {
+    return static_cast<ArgKind>(arg.index());
+}
 
 // A method bound by name in content (a button's click, a toggle's change, a pointer entry): the object,
 // the component type on it (empty: the first component that has the method) and the method, with an
@@ -54,7 +56,7 @@ struct MethodBinding {
 // One content value being read into a field. Implemented by the content loader; it records errors with
 // file, object path and field itself, and returns false when the value does not fit.
 class FieldSource {
-public:
+  public:
     virtual ~FieldSource() = default;
     virtual bool ReadInt(int& out) = 0;
     virtual bool ReadFloat(float& out) = 0;
@@ -76,7 +78,6 @@ public:
     virtual bool ListSize(size_t& out) = 0;
     virtual FieldSource& Element(size_t index) = 0;
 };
-
 
 struct FieldInfo {
     std::string name;
@@ -111,7 +112,7 @@ class Registry;
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
     template <class M>
@@ -125,13 +126,13 @@ public:
         return *this;
     }
 
-private:
+  private:
     Registry& registry_;
     TypeInfo& info_;
 };
 
 class Registry {
-public:
+  public:
     template <class T, class Base = void>
     TypeBuilder<T> Register(const std::string& name);
 
@@ -160,7 +161,7 @@ public:
     // a control that outlives what it was bound to is not an error.
     bool Invoke(const MethodBinding& binding) const;
 
-private:
+  private:
     TypeInfo& Add(const std::string& name, std::type_index type, const TypeInfo* base);
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -248,11 +249,17 @@ bool ReadField(const Registry& reg, FieldSource& src, M& out) {
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<D, ObjectRef>) return ArgKind::Object;
-    else static_assert(sizeof(D) == 0, "methods callable by name take none, or one int, float, string or object");
+    if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else if constexpr (std::is_same_v<D, ObjectRef>)
+        return ArgKind::Object;
+    else
+        static_assert(sizeof(D) == 0,
+                      "methods callable by name take none, or one int, float, string or object");
 }
 
 }  // namespace detail

@@ -53,7 +53,7 @@ enum class LoadMode { Replace, Add };
 // An engine service that takes part in the frame (physics, navigation, animation, audio...). Hooks run at
 // their place in the frame order above; the default does nothing.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     virtual void BeginFrame() {}
     virtual void PhysicsStep(float /*step*/) {}
@@ -72,8 +72,9 @@ struct RuntimeOptions {
 };
 
 class Runtime {
-public:
-    explicit Runtime(const Registry& registry, ContentDatabase* content = nullptr, RuntimeOptions options = {});
+  public:
+    explicit Runtime(const Registry& registry, ContentDatabase* content = nullptr,
+                     RuntimeOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -131,7 +132,7 @@ public:
     void SetFrameTime(float seconds) { options_.frameTime = seconds; }
 
     // ---- the frame ----
-    void Step();                   // one frame of the fixed frame time
+    void Step();                    // one frame of the fixed frame time
     void StepReal(float realTime);  // one frame of a measured real time (clamped)
     void Run(int frames) {
         for (int i = 0; i < frames && !app_.QuitRequested(); ++i) Step();
@@ -173,7 +174,7 @@ public:
     void WakeTrees(const std::vector<GameObject*>& roots);
     int CurrentSceneId() const { return currentSceneId_; }
 
-private:
+  private:
     struct DelayedCall {
         HandleId target;
         std::string method;

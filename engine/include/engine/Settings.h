@@ -22,7 +22,7 @@ struct SettingEntry {
 };
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
 
     // Opens (creating if needed) the store file. Never returns null. When the file is damaged, unreadable

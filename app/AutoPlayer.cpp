@@ -1,0 +1,334 @@
+#include "AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "combat/DuzoriraController.h"
+#include "combat/DuzoriraControllerZombie.h"
+#include "combat/EnemyBase.h"
+#include "combat/Pickups.h"
+#include "core/GameModel.h"
+#include "engine/Input.h"
+#include "engine/Joystick.h"
+#include "engine/Object.h"
+#include "engine/Runtime.h"
+#include "engine/Ui.h"
+#include "ui/GameUIView.h"
+
+namespace tarnvale {
+
+namespace {
+
+// The stick must pass the game's dead zone (0.1) to turn at all.
+constexpr float kLeastStick = 0.101f;
+// The degrees one full turn of the stick gives, by comfort setting: smooth turning per second (scaled by the
+// frame time below), step turning per step.
+constexpr float kSmoothTurnPerSecond = 50.0f;
+constexpr float kStepTurn1 = 6.5f;
+constexpr float kStepTurn2 = 8.0f;
+// The zombie side's joystick walker when the body has none to read.
+constexpr float kDefaultJoystickTurn = 120.0f;
+// The auto player's stream is its own, apart from the game's: it must not move the game's draws.
+constexpr uint64_t kStreamSalt = 0x5eedA070u;
+
+engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
+
+// The frame time the next frame will run with (what turns and walks are scaled by).
+float NextFrameTime(const engine::Runtime& runtime) {
+    const engine::RuntimeOptions& o = runtime.Options();
+    return std::clamp(o.frameTime, 0.0f, o.maxFrameTime) * runtime.TimeScale();
+}
+
+uint64_t Key(const engine::GameObject& object) {
+    engine::HandleId id = object.Id();
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+// The nearest hostile enemy in the scene, or null.
+game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 from) {
+    game::EnemyBase* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (game::EnemyBase* enemy : runtime.FindComponents<game::EnemyBase>()) {
+        if (!enemy->Enabled() || enemy->IsDestroyPending() || enemy->GetGameObject().IsDestroyPending()) continue;
+        if (!game::GameModel::AreHostile(game::GameModel::team, enemy->Team) || enemy->IsFriendlyToPlayer()) continue;
+        float d = engine::Distance(from, enemy->GetTransform().Position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = enemy;
+        }
+    }
+    return best;
+}
+
+// The display's button, when the display shows it.
+engine::GameObject* ShownButton(engine::ObjectRef game::GameUIView::*which) {
+    game::GameUIView* view = game::GameUIView::Instance.Get();
+    if (!view) return nullptr;
+    engine::GameObject* button = (view->*which).Get();
+    return button && button->ActiveInHierarchy() && !button->IsDestroyPending() ? button : nullptr;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(uint64_t seed) : random_(seed ^ kStreamSalt) {}
+
+// ---- geometry ----
+
+float AutoPlayer::AngleTo(engine::Vector3 from, engine::Vector3 forward, engine::Vector3 to) {
+    engine::Vector3 f = Flat(forward);
+    engine::Vector3 d = Flat(to - from);
+    if (d.SqrLength() < 1e-12f || f.SqrLength() < 1e-12f) return 0;
+    // Right of forward is positive: forward +z, right +x.
+    float right = f.z * d.x - f.x * d.z;
+    float ahead = f.x * d.x + f.z * d.z;
+    return std::atan2(right, ahead) * engine::kRadToDeg;
+}
+
+float AutoPlayer::SidewaysMiss(engine::Vector3 from, engine::Vector3 forward, engine::Vector3 to) {
+    engine::Vector3 f = Flat(forward).Normalized();
+    if (f.SqrLength() == 0) return std::numeric_limits<float>::max();
+    engine::Vector3 d = Flat(to - from);
+    return std::fabs(f.z * d.x - f.x * d.z);
+}
+
+float AutoPlayer::SoldierStick(float degrees, int comfortSetting, float frameTime) {
+    float fullTurn = 0;
+    switch (comfortSetting) {
+        case 0: fullTurn = kSmoothTurnPerSecond * frameTime; break;
+        case 1: fullTurn = kStepTurn1; break;
+        case 2: fullTurn = kStepTurn2; break;
+        default: return 0;  // the stick turns nothing with this setting
+    }
+    if (fullTurn <= 0) return 0;  // paused: nothing turns
+    float stick = degrees / fullTurn;
+    if (std::fabs(stick) < kLeastStick) {
+        // The least turn the stick gives: worth it only when it lands nearer than staying put.
+        if (std::fabs(degrees) <= kLeastStick * fullTurn / 2) return 0;
+        return degrees > 0 ? kLeastStick : -kLeastStick;
+    }
+    return engine::Clamp(stick, -1, 1);
+}
+
+// ---- each frame ----
+
+void AutoPlayer::Drive(engine::Runtime& runtime) {
+    const double now = runtime.UnscaledTime();
+    game::DuzoriraControllerZombie* zombie = game::GameModel::zombiePlayer.Get();
+    game::DuzoriraController* soldier = game::GameModel::player.Get();
+    Side side = Side::None;
+    if (zombie && zombie->IsActiveAndEnabled())
+        side = Side::Zombie;
+    else if (soldier && soldier->IsActiveAndEnabled())
+        side = Side::Soldier;
+    if (side != side_) Release(runtime);
+    side_ = side;
+    switch (side) {
+        case Side::Zombie: DriveZombie(runtime, zombie->GetGameObject(), now); break;
+        case Side::Soldier: DriveSoldier(runtime, soldier->GetGameObject(), now); break;
+        case Side::None: Release(runtime); break;
+    }
+}
+
+void AutoPlayer::Release(engine::Runtime& runtime) {
+    if (trigger_.held != Channel::None) LetGo(runtime, runtime.UnscaledTime());
+    if (axesSet_) {
+        engine::Input& input = runtime.GetInput();
+        input.SetAxis("Vertical", 0);
+        input.SetAxis("Horizontal", 0);
+        input.SetJoystick(0, 0);
+        axesSet_ = false;
+    }
+    goal_.Reset();
+}
+
+void AutoPlayer::DriveSoldier(engine::Runtime& runtime, engine::GameObject& body, double now) {
+    game::DuzoriraController* controller = game::GameModel::player.Get();
+    const engine::Transform& t = body.GetTransform();
+    engine::GameObject* gun = controller->_gunForward.Get();
+    engine::Camera* head = controller->_camera.Get();
+    const engine::Vector3 position = t.Position();
+    const engine::Vector3 aimFrom = gun ? gun->GetTransform().Position() : position;
+    const engine::Vector3 aimAlong = gun ? gun->GetTransform().Forward() : t.Forward();
+    // The axis walk goes the way the head looks.
+    const engine::Vector3 walkAlong = head ? head->GetTransform().Forward() : t.Forward();
+    const float frameTime = NextFrameTime(runtime);
+    const int comfort = game::DuzoriraController::_comfortSetting;
+
+    float stick = 0, walk = 0;
+    bool fire = false;
+    auto goTo = [&](engine::Vector3 goal, float stopAt) {
+        float angle = AngleTo(position, walkAlong, goal);
+        float distance = engine::Distance(Flat(position), Flat(goal));
+        stick = SoldierStick(angle, comfort, frameTime);
+        if (std::fabs(angle) < kWalkCone && distance > stopAt) walk = engine::Clamp(distance / 4, 0.3f, 1);
+        return distance;
+    };
+
+    game::EnemyBase* enemy = NearestEnemy(runtime, position);
+    const float enemyDistance = enemy ? engine::Distance(position, enemy->GetTransform().Position()) : 0;
+    if (enemy) {
+        const engine::Vector3 target = enemy->GetTransform().Position();
+        const float angle = AngleTo(aimFrom, aimAlong, target);
+        fire = std::fabs(angle) < 90 && SidewaysMiss(aimFrom, aimAlong, target) < kAimTolerance;
+        if (enemyDistance <= kNearEnemy) {
+            goal_.Reset();
+            stick = SoldierStick(angle, comfort, frameTime);
+            if (fire && enemyDistance <= kGrenadeRange) MaybeThrowGrenade(runtime, now);
+        }
+    }
+    if (!enemy || enemyDistance > kNearEnemy) {
+        if (engine::GameObject* pickup = ChoosePickup(runtime, position, false, now)) {
+            NoteWalkProgress(pickup, goTo(pickup->GetTransform().Position(), 0), now);
+        } else if (enemy) {
+            goal_.Reset();
+            goTo(enemy->GetTransform().Position(), kApproachDistance);
+        }
+    }
+
+    engine::Input& input = runtime.GetInput();
+    input.SetAxis("Horizontal", stick);
+    input.SetAxis("Vertical", walk);
+    axesSet_ = true;
+    Fire(runtime, fire, false, kSoldierTriggerHold, now);
+}
+
+void AutoPlayer::DriveZombie(engine::Runtime& runtime, engine::GameObject& body, double now) {
+    const engine::Transform& t = body.GetTransform();
+    const engine::Vector3 position = t.Position();
+    const engine::Vector3 forward = t.Forward();
+    const float frameTime = NextFrameTime(runtime);
+    const auto* mover = body.GetComponent<engine::JoystickMover>();
+    const float turnPerFrame = (mover ? mover->_turnSpeed : kDefaultJoystickTurn) * frameTime;
+
+    float h = 0, v = 0;
+    bool bite = false;
+    auto goTo = [&](engine::Vector3 goal, float stopAt) {
+        float angle = AngleTo(position, forward, goal);
+        float distance = engine::Distance(Flat(position), Flat(goal));
+        h = turnPerFrame > 0 ? engine::Clamp(angle / turnPerFrame, -1, 1) : 0;
+        if (std::fabs(angle) < kWalkCone && distance > stopAt) v = 1;
+        return angle;
+    };
+
+    if (game::EnemyBase* enemy = NearestEnemy(runtime, position)) {
+        goal_.Reset();
+        const engine::Vector3 target = enemy->GetTransform().Position();
+        const float angle = goTo(target, kBiteStandOff);
+        bite = std::fabs(angle) < 90 && engine::Distance(position, target) < kBiteRange &&
+               SidewaysMiss(position, forward, target) < kAimTolerance;
+    } else if (engine::GameObject* pickup = ChoosePickup(runtime, position, true, now)) {
+        const engine::Vector3 goal = pickup->GetTransform().Position();
+        goTo(goal, 0);
+        NoteWalkProgress(pickup, engine::Distance(Flat(position), Flat(goal)), now);
+    }
+
+    runtime.GetInput().SetJoystick(h, v);
+    axesSet_ = true;
+    Fire(runtime, bite, true, kBiteHold, now);
+}
+
+// ---- the trigger and the grenade button ----
+
+void AutoPlayer::Fire(engine::Runtime& runtime, bool fire, bool zombieSide, float hold, double now) {
+    if (trigger_.held != Channel::None) {
+        if (!fire || now - trigger_.since >= hold) LetGo(runtime, now);
+        return;
+    }
+    // Let go for at least one frame between pulses, so the game sees a release and a new press.
+    if (fire && now > trigger_.since) PressTrigger(runtime, zombieSide, now);
+}
+
+void AutoPlayer::PressTrigger(engine::Runtime& runtime, bool zombieSide, double now) {
+    trigger_.since = now;
+    if (engine::GameObject* button = ShownButton(&game::GameUIView::ButtonShootGO)) {
+        if (engine::Ui::PointerDown(*button)) {
+            trigger_.held = Channel::DisplayButton;
+            trigger_.button = button;
+            return;
+        }
+    }
+    engine::Input& input = runtime.GetInput();
+    if (zombieSide) {
+        input.SetKey(engine::Key::Z, true);
+        trigger_.held = Channel::KeyZ;
+    } else {
+        input.SetButton("Fire2", true);
+        trigger_.held = Channel::Fire2;
+    }
+}
+
+void AutoPlayer::LetGo(engine::Runtime& runtime, double now) {
+    engine::Input& input = runtime.GetInput();
+    switch (trigger_.held) {
+        case Channel::DisplayButton:
+            // A display that has gone took the press with it.
+            if (engine::GameObject* button = trigger_.button.Get()) engine::Ui::PointerUp(*button);
+            break;
+        case Channel::Fire2: input.SetButton("Fire2", false); break;
+        case Channel::KeyZ: input.SetKey(engine::Key::Z, false); break;
+        case Channel::None: break;
+    }
+    trigger_.held = Channel::None;
+    trigger_.button.Reset();
+    trigger_.since = now;
+}
+
+void AutoPlayer::MaybeThrowGrenade(engine::Runtime& /*runtime*/, double now) {
+    if (!nextGrenade_) nextGrenade_ = now + NextGrenadeWait();
+    // The display shows how many grenades are left; with none the button would do nothing.
+    if (now < *nextGrenade_ || game::GameModel::grenades < 1) return;
+    engine::GameObject* button = ShownButton(&game::GameUIView::ButtonGrenadeGO);
+    if (!button) return;
+    if (engine::Ui::Click(*button)) ++grenadesThrown_;
+    nextGrenade_ = now + NextGrenadeWait();
+}
+
+float AutoPlayer::NextGrenadeWait() {
+    constexpr uint32_t kSteps = 1000;
+    float fraction = static_cast<float>(random_.Below(kSteps + 1)) / kSteps;
+    return kGrenadeWaitMin + (kGrenadeWaitMax - kGrenadeWaitMin) * fraction;
+}
+
+// ---- pickups ----
+
+engine::GameObject* AutoPlayer::ChoosePickup(engine::Runtime& runtime, engine::Vector3 from, bool zombieSide,
+                                             double now) {
+    std::erase_if(ignoredUntil_, [now](const auto& entry) { return entry.second <= now; });
+    engine::GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (game::Pickup* pickup : runtime.FindComponents<game::Pickup>()) {
+        engine::GameObject& object = pickup->GetGameObject();
+        if (!pickup->Enabled() || pickup->IsTaken() || pickup->IsDestroyPending() || object.IsDestroyPending())
+            continue;
+        // Food, coins, ammunition and weapons serve only the soldier sides.
+        if (zombieSide && !dynamic_cast<game::HealthPickup*>(pickup) && !dynamic_cast<game::ArmorPickup*>(pickup) &&
+            !dynamic_cast<game::GrenadePickup*>(pickup))
+            continue;
+        if (ignoredUntil_.contains(Key(object))) continue;
+        float d = engine::Distance(Flat(from), Flat(object.GetTransform().Position()));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &object;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::NoteWalkProgress(engine::GameObject* goal, float distance, double now) {
+    if (goal_.Get() != goal) {
+        goal_ = goal;
+        goalBest_ = distance;
+        goalSince_ = now;
+        return;
+    }
+    if (distance < goalBest_ - kPickupProgress) {
+        goalBest_ = distance;
+        goalSince_ = now;
+    } else if (now - goalSince_ > kPickupPatience) {
+        ignoredUntil_[Key(*goal)] = now + kPickupIgnoreTime;
+        goal_.Reset();
+    }
+}
+
+}  // namespace tarnvale

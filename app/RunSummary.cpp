@@ -1,0 +1,168 @@
+#include "RunSummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "core/GameEvents.h"
+#include "core/GameModel.h"
+#include "engine/Object.h"
+#include "engine/Runtime.h"
+#include "ui/ResultScreens.h"
+
+namespace tarnvale {
+
+namespace {
+
+double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+std::string Fixed(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+bool Shown(const engine::ObjectRef& object) {
+    const engine::GameObject* o = object.Get();
+    return o && o->ActiveInHierarchy();
+}
+
+// The winner line a victory screen shows; empty while it shows none.
+std::string WinnerShown(const game::TeamVictoryUI& screen) {
+    if (Shown(screen._textBlueWins)) return "blue";
+    if (Shown(screen._textRedWins)) return "red";
+    if (Shown(screen._textDraw)) return "draw";
+    return {};
+}
+
+}  // namespace
+
+// ---- the summary ----
+
+std::string RunSummary::Text() const {
+    std::ostringstream out;
+    out << "summary\n";
+    out << "  scenes visited: ";
+    for (size_t i = 0; i < scenesVisited.size(); ++i) out << (i ? ", " : "") << scenesVisited[i];
+    out << (scenesVisited.empty() ? "none\n" : "\n");
+    out << "  time survived: longest " << Fixed(longestSurvived, 2) << " s, total " << Fixed(totalSurvived, 2)
+        << " s\n";
+    out << "  deaths: " << deaths << "\n";
+    out << "  kills: " << kills << " (stickmen " << stickmenKills << ", zombies " << zombieKills << ")\n";
+    out << "  coins: " << coins << " (gained " << coinsGained << ")\n";
+    out << "  level: " << level << ", experience " << Fixed(xp, 3) << "\n";
+    out << "  mission: " << mission << "\n";
+    out << "  team match: red " << redScore << ", blue " << blueScore << ", result " << result << ", matches played "
+        << matchesPlayed << "\n";
+    for (size_t i = 0; i < matches.size(); ++i)
+        out << "    match " << i + 1 << ": red " << matches[i].red << ", blue " << matches[i].blue << ", "
+            << matches[i].winner << "\n";
+    out << "  frames: " << frames << ", simulated seconds: " << Fixed(seconds, 2) << "\n";
+    return out.str();
+}
+
+nlohmann::json RunSummary::Json() const {
+    nlohmann::json results = nlohmann::json::array();
+    for (const TeamMatchResult& m : matches) results.push_back({{"red", m.red}, {"blue", m.blue}, {"winner", m.winner}});
+    return {
+        {"scenesVisited", scenesVisited},
+        {"timeSurvived", {{"longest", Round3(longestSurvived)}, {"total", Round3(totalSurvived)}}},
+        {"deaths", deaths},
+        {"kills", {{"total", kills}, {"stickmen", stickmenKills}, {"zombies", zombieKills}}},
+        {"coins", coins},
+        {"coinsGained", coinsGained},
+        {"level", level},
+        {"xp", Round3(xp)},
+        {"mission", mission},
+        {"teamMatch",
+         {{"red", redScore},
+          {"blue", blueScore},
+          {"result", result},
+          {"matchesPlayed", matchesPlayed},
+          {"results", results}}},
+        {"frames", frames},
+        {"seconds", Round3(seconds)},
+    };
+}
+
+// ---- the recorder ----
+
+SummaryRecorder::SummaryRecorder() {
+    current_ = this;
+    game::GameModel::SubscribePlayerDied(game::PlainEvent::Function(&SummaryRecorder::OnPlayerDied));
+    game::GameModel::SubscribeEnemyKilled(game::PlainEvent::Function(&SummaryRecorder::OnEnemyKilled));
+    game::GameModel::SubscribeDuzoriraKilled(game::PlainEvent::Function(&SummaryRecorder::OnDuzoriraKilled));
+    game::GameModel::SubscribeZombieKilled(game::PlainEvent::Function(&SummaryRecorder::OnZombieKilled));
+}
+
+SummaryRecorder::~SummaryRecorder() {
+    game::GameModel::UnsubscribePlayerDied(game::PlainEvent::Function(&SummaryRecorder::OnPlayerDied));
+    game::GameModel::UnsubscribeEnemyKilled(game::PlainEvent::Function(&SummaryRecorder::OnEnemyKilled));
+    game::GameModel::UnsubscribeDuzoriraKilled(game::PlainEvent::Function(&SummaryRecorder::OnDuzoriraKilled));
+    game::GameModel::UnsubscribeZombieKilled(game::PlainEvent::Function(&SummaryRecorder::OnZombieKilled));
+    if (current_ == this) current_ = nullptr;
+}
+
+void SummaryRecorder::OnPlayerDied() {
+    if (current_) ++current_->summary_.deaths;
+}
+void SummaryRecorder::OnEnemyKilled() {
+    if (current_) ++current_->summary_.kills;
+}
+void SummaryRecorder::OnDuzoriraKilled() {
+    if (current_) ++current_->summary_.stickmenKills;
+}
+void SummaryRecorder::OnZombieKilled() {
+    if (current_) ++current_->summary_.zombieKills;
+}
+
+void SummaryRecorder::Begin(engine::Runtime& /*runtime*/) {
+    coinsAtStart_ = game::GameModel::GetCoins();
+    lastSurvived_ = game::GameModel::timeSurvived;
+}
+
+void SummaryRecorder::EndSurvivalRun(double seconds) {
+    summary_.longestSurvived = std::max(summary_.longestSurvived, seconds);
+    summary_.totalSurvived += seconds;
+}
+
+void SummaryRecorder::AfterFrame(engine::Runtime& runtime) {
+    // The arena's clock only grows during a match; starting again from zero means a new match began.
+    const double survived = game::GameModel::timeSurvived;
+    if (survived < lastSurvived_) EndSurvivalRun(lastSurvived_);
+    lastSurvived_ = survived;
+
+    for (game::TeamVictoryUI* screen : runtime.FindComponents<game::TeamVictoryUI>()) {
+        engine::HandleId id = screen->Id();
+        std::pair<unsigned, unsigned> key{id.index, id.generation};
+        if (victoryScreensSeen_.contains(key)) continue;
+        std::string winner = WinnerShown(*screen);
+        if (winner.empty()) continue;  // not showing its line yet
+        victoryScreensSeen_.insert(key);
+        summary_.matches.push_back({game::GameModel::redScore, game::GameModel::blueScore, winner});
+    }
+}
+
+RunSummary SummaryRecorder::Finish(engine::Runtime& runtime, long long frames) {
+    RunSummary s = summary_;
+    EndSurvivalRun(lastSurvived_);
+    s.longestSurvived = summary_.longestSurvived;
+    s.totalSurvived = summary_.totalSurvived;
+    lastSurvived_ = 0;
+    s.scenesVisited = runtime.ScenesVisited();
+    s.coins = game::GameModel::GetCoins();
+    s.coinsGained = s.coins - coinsAtStart_;
+    s.level = game::GameModel::GetPlayerLevel();
+    s.xp = game::GameModel::GetXp();
+    s.mission = game::GameModel::GetMission();
+    s.redScore = game::GameModel::redScore;
+    s.blueScore = game::GameModel::blueScore;
+    s.matchesPlayed = game::GameModel::teamMatchesPlayed;
+    s.result = s.matches.empty() ? "none" : s.matches.back().winner;
+    s.frames = frames;
+    s.seconds = runtime.UnscaledTime();
+    return s;
+}
+
+}  // namespace tarnvale

@@ -1,0 +1,97 @@
+// The summary a run prints at exit (and writes as JSON with --summary-json): what the run went through,
+// from the game model, the stored progress and the screens it showed.
+//
+//   scenes visited   every scene load, in order (Runtime::ScenesVisited)
+//   time survived    the longest single run of the arena's clock and the sum of all of them; a run ends
+//                    whenever the clock starts again from zero (a new match)
+//   deaths           how many times the player died (playerDied raises)
+//   kills            every kill the game counted (enemyKilled), and by kind: gun stickmen (duzoriraKilled)
+//                    and zombies (zombieKilled)
+//   coins            the stored coins at exit, and how many the run gained
+//   level, xp        the stored player level and experience at exit
+//   mission          the stored mission at exit
+//   team match       the scores at exit, the winner the last victory screen named ("blue", "red", "draw";
+//                    "none" when no victory screen showed), the matches the game counted as played, and
+//                    each victory screen's scores and winner in order
+//   frames, seconds  frames run and simulated (unscaled) seconds
+//
+// Seconds are given to three decimals in the JSON and two in the text, so that runs compare exactly.
+// Nothing here reads the clock: the same seed and input give the same summary.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Runtime;
+}
+
+namespace tarnvale {
+
+struct TeamMatchResult {
+    int red = 0;
+    int blue = 0;
+    std::string winner;  // "blue", "red" or "draw"
+    bool operator==(const TeamMatchResult&) const = default;
+};
+
+struct RunSummary {
+    std::vector<std::string> scenesVisited;
+    double longestSurvived = 0;
+    double totalSurvived = 0;
+    int deaths = 0;
+    int kills = 0;
+    int stickmenKills = 0;
+    int zombieKills = 0;
+    int coins = 0;
+    int coinsGained = 0;
+    int level = 1;
+    double xp = 0;
+    int mission = 1;
+    int redScore = 0;
+    int blueScore = 0;
+    std::string result = "none";
+    int matchesPlayed = 0;
+    std::vector<TeamMatchResult> matches;
+    long long frames = 0;
+    double seconds = 0;
+
+    // Plain text lines, the first "summary".
+    std::string Text() const;
+    nlohmann::json Json() const;
+};
+
+// Follows a run: subscribe it before the start scene loads, call AfterFrame after every frame, and Finish at
+// the end. One at a time (the game model's events take plain functions).
+class SummaryRecorder {
+public:
+    SummaryRecorder();
+    ~SummaryRecorder();
+    SummaryRecorder(const SummaryRecorder&) = delete;
+    SummaryRecorder& operator=(const SummaryRecorder&) = delete;
+
+    // The values the run starts from (the stored coins); once the settings store is in place.
+    void Begin(engine::Runtime& runtime);
+    void AfterFrame(engine::Runtime& runtime);
+    RunSummary Finish(engine::Runtime& runtime, long long frames);
+
+private:
+    static void OnPlayerDied();
+    static void OnEnemyKilled();
+    static void OnDuzoriraKilled();
+    static void OnZombieKilled();
+    void EndSurvivalRun(double seconds);
+
+    static inline SummaryRecorder* current_ = nullptr;
+
+    RunSummary summary_;
+    int coinsAtStart_ = 0;
+    double lastSurvived_ = 0;
+    std::set<std::pair<unsigned, unsigned>> victoryScreensSeen_;  // by component handle
+};
+
+}  // namespace tarnvale
