@@ -2,6 +2,8 @@
 // death test, the random blood point, and the target search with its tie and side rules.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,14 +25,7 @@ using game_test::TestTargetEnemy;
 namespace {
 
 const engine::Registry& Types() {
-    static const engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        game_test::RegisterCombatTestTypes(r);
-        return r;
-    }();
-    return reg;
+    return game_test::GameTypes();
 }
 
 class EnemyBaseTest : public ::testing::Test {

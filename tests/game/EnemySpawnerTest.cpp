@@ -7,6 +7,8 @@
 // a test puts there.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -32,14 +34,7 @@ using game_test::TestTargetEnemy;
 namespace {
 
 const engine::Registry& Types() {
-    static const engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        game_test::RegisterCombatTestTypes(r);
-        return r;
-    }();
-    return reg;
+    return game_test::GameTypes();
 }
 
 constexpr float kSentinel = 0.123f;

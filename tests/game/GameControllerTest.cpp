@@ -3,6 +3,8 @@
 // way out of a paused arena.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -21,14 +23,8 @@ using namespace game;
 
 namespace {
 
-engine::Registry& Types() {
-    static engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        return r;
-    }();
-    return reg;
+const engine::Registry& Types() {
+    return game_test::GameTypes();
 }
 
 // The least arena: the controller, the player's object, its spawn points and an enemy spawner without

@@ -2,6 +2,8 @@
 // label texts, the pause, the fade state restarted.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include "GameTypes.h"
 #include "core/GameModel.h"
 #include "engine/Animation.h"
@@ -18,14 +20,8 @@ using engine::GameObject;
 
 namespace {
 
-engine::Registry& Types() {
-    static engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        return r;
-    }();
-    return reg;
+const engine::Registry& Types() {
+    return game_test::GameTypes();
 }
 
 class NotificationsTest : public ::testing::Test {

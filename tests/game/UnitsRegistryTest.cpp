@@ -3,6 +3,8 @@
 // from lists that are empty (never filled, or before the first Init).
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,13 +24,7 @@ using U = game::UnitType;
 namespace {
 
 const engine::Registry& Types() {
-    static const engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        return r;
-    }();
-    return reg;
+    return game_test::GameTypes();
 }
 
 // Follows every script, so a test can tell how many of the scripted values were used.

@@ -3,6 +3,8 @@
 // effects (muzzle flash, shells, the looping sound and its fade), with the distance and pause rules.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -29,14 +31,7 @@ using engine::Vector3;
 namespace {
 
 const engine::Registry& Types() {
-    static const engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        game_test::RegisterCombatTestTypes(r);
-        return r;
-    }();
-    return reg;
+    return game_test::GameTypes();
 }
 
 engine::RuntimeOptions EighthSecondFrames() {

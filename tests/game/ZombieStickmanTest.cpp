@@ -5,6 +5,8 @@
 // Its companions: the idle groans and the zombie tip panel.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -40,14 +42,7 @@ using game_test::MakeZombiePlayer;
 namespace {
 
 const engine::Registry& Types() {
-    static const engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        game_test::RegisterCombatTestTypes(r);
-        return r;
-    }();
-    return reg;
+    return game_test::GameTypes();
 }
 
 // The shipped content; it outlives every runtime that uses it.
