@@ -32,7 +32,9 @@ constexpr float kDefaultJoystickTurn = 120.0f;
 // The auto player's stream is its own, apart from the game's: it must not move the game's draws.
 constexpr uint64_t kStreamSalt = 0x5eedA070u;
 
-engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
+engine::Vector3 Flat(engine::Vector3 v) {
+    return {v.x, 0, v.z};
+}
 
 // The frame time the next frame will run with (what turns and walks are scaled by).
 float NextFrameTime(const engine::Runtime& runtime) {
@@ -45,13 +47,17 @@ uint64_t Key(const engine::GameObject& object) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
 
-// The nearest hostile enemy in the scene, or null.
-game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 from) {
+// The nearest enemy the player goes for, or null. The soldier shoots only at the other army (and the
+// zombies); the zombie side feeds on every kill, its own kind's included, so every enemy is its prey. Friends
+// are spared either way.
+game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 from, bool zombieSide) {
     game::EnemyBase* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (game::EnemyBase* enemy : runtime.FindComponents<game::EnemyBase>()) {
-        if (!enemy->Enabled() || enemy->IsDestroyPending() || enemy->GetGameObject().IsDestroyPending()) continue;
-        if (!game::GameModel::AreHostile(game::GameModel::team, enemy->Team) || enemy->IsFriendlyToPlayer()) continue;
+        if (!enemy->Enabled() || enemy->IsDestroyPending() || enemy->GetGameObject().IsDestroyPending())
+            continue;
+        if (enemy->IsFriendlyToPlayer()) continue;
+        if (!zombieSide && !game::GameModel::AreHostile(game::GameModel::team, enemy->Team)) continue;
         float d = engine::Distance(from, enemy->GetTransform().Position());
         if (d < bestDistance) {
             bestDistance = d;
@@ -95,10 +101,17 @@ float AutoPlayer::SidewaysMiss(engine::Vector3 from, engine::Vector3 forward, en
 float AutoPlayer::SoldierStick(float degrees, int comfortSetting, float frameTime) {
     float fullTurn = 0;
     switch (comfortSetting) {
-        case 0: fullTurn = kSmoothTurnPerSecond * frameTime; break;
-        case 1: fullTurn = kStepTurn1; break;
-        case 2: fullTurn = kStepTurn2; break;
-        default: return 0;  // the stick turns nothing with this setting
+        case 0:
+            fullTurn = kSmoothTurnPerSecond * frameTime;
+            break;
+        case 1:
+            fullTurn = kStepTurn1;
+            break;
+        case 2:
+            fullTurn = kStepTurn2;
+            break;
+        default:
+            return 0;  // the stick turns nothing with this setting
     }
     if (fullTurn <= 0) return 0;  // paused: nothing turns
     float stick = degrees / fullTurn;
@@ -124,9 +137,15 @@ void AutoPlayer::Drive(engine::Runtime& runtime) {
     if (side != side_) Release(runtime);
     side_ = side;
     switch (side) {
-        case Side::Zombie: DriveZombie(runtime, zombie->GetGameObject(), now); break;
-        case Side::Soldier: DriveSoldier(runtime, soldier->GetGameObject(), now); break;
-        case Side::None: Release(runtime); break;
+        case Side::Zombie:
+            DriveZombie(runtime, zombie->GetGameObject(), now);
+            break;
+        case Side::Soldier:
+            DriveSoldier(runtime, soldier->GetGameObject(), now);
+            break;
+        case Side::None:
+            Release(runtime);
+            break;
     }
 }
 
@@ -165,7 +184,7 @@ void AutoPlayer::DriveSoldier(engine::Runtime& runtime, engine::GameObject& body
         return distance;
     };
 
-    game::EnemyBase* enemy = NearestEnemy(runtime, position);
+    game::EnemyBase* enemy = NearestEnemy(runtime, position, false);
     const float enemyDistance = enemy ? engine::Distance(position, enemy->GetTransform().Position()) : 0;
     if (enemy) {
         const engine::Vector3 target = enemy->GetTransform().Position();
@@ -211,7 +230,7 @@ void AutoPlayer::DriveZombie(engine::Runtime& runtime, engine::GameObject& body,
         return angle;
     };
 
-    if (game::EnemyBase* enemy = NearestEnemy(runtime, position)) {
+    if (game::EnemyBase* enemy = NearestEnemy(runtime, position, true)) {
         goal_.Reset();
         const engine::Vector3 target = enemy->GetTransform().Position();
         const float angle = goTo(target, kBiteStandOff);
@@ -265,9 +284,14 @@ void AutoPlayer::LetGo(engine::Runtime& runtime, double now) {
             // A display that has gone took the press with it.
             if (engine::GameObject* button = trigger_.button.Get()) engine::Ui::PointerUp(*button);
             break;
-        case Channel::Fire2: input.SetButton("Fire2", false); break;
-        case Channel::KeyZ: input.SetKey(engine::Key::Z, false); break;
-        case Channel::None: break;
+        case Channel::Fire2:
+            input.SetButton("Fire2", false);
+            break;
+        case Channel::KeyZ:
+            input.SetKey(engine::Key::Z, false);
+            break;
+        case Channel::None:
+            break;
     }
     trigger_.held = Channel::None;
     trigger_.button.Reset();
@@ -296,22 +320,32 @@ engine::GameObject* AutoPlayer::ChoosePickup(engine::Runtime& runtime, engine::V
                                              double now) {
     std::erase_if(ignoredUntil_, [now](const auto& entry) { return entry.second <= now; });
     engine::GameObject* best = nullptr;
+    engine::GameObject* current = nullptr;  // the one it walks to, while still on offer
     float bestDistance = std::numeric_limits<float>::max();
+    float currentDistance = 0;
     for (game::Pickup* pickup : runtime.FindComponents<game::Pickup>()) {
         engine::GameObject& object = pickup->GetGameObject();
-        if (!pickup->Enabled() || pickup->IsTaken() || pickup->IsDestroyPending() || object.IsDestroyPending())
+        if (!pickup->Enabled() || pickup->IsTaken() || pickup->IsDestroyPending() ||
+            object.IsDestroyPending())
             continue;
         // Food, coins, ammunition and weapons serve only the soldier sides.
-        if (zombieSide && !dynamic_cast<game::HealthPickup*>(pickup) && !dynamic_cast<game::ArmorPickup*>(pickup) &&
-            !dynamic_cast<game::GrenadePickup*>(pickup))
+        if (zombieSide && !dynamic_cast<game::HealthPickup*>(pickup) &&
+            !dynamic_cast<game::ArmorPickup*>(pickup) && !dynamic_cast<game::GrenadePickup*>(pickup))
             continue;
         if (ignoredUntil_.contains(Key(object))) continue;
         float d = engine::Distance(Flat(from), Flat(object.GetTransform().Position()));
+        if (&object == goal_.Get()) {
+            current = &object;
+            currentDistance = d;
+        }
         if (d < bestDistance) {
             bestDistance = d;
             best = &object;
         }
     }
+    // Keeps to its goal (turning to every new nearest one would keep it turning on the spot) unless another
+    // lies much nearer.
+    if (current && bestDistance > currentDistance * kPickupSwitchRatio) return current;
     return best;
 }
 

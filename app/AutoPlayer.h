@@ -7,9 +7,11 @@
 // (`zombiePlayer`). With neither (a menu, the victory screen, the moment after a death) it lets go of
 // everything and waits.
 //
-// What it aims at. The nearest hostile enemy: an enabled enemy on an active object, not being removed, of
-// another team than the player's and not the player's friend. What it walks to: the nearest pickup still on
-// offer (the zombie side only to the armour, health and grenade pickups, the only ones that serve it); a
+// What it goes for. The nearest enemy: an enabled enemy on an active object, not being removed and not the
+// player's friend; the soldier only one of another team than his own (the other army and the zombies),
+// while the zombie side goes for every enemy, its own kind included, since only kills keep its hunger away.
+// What it walks to: the nearest pickup still on offer (the zombie side only to the armour, health and grenade
+// pickups, the only ones that serve it), keeping to the one it chose unless another lies much nearer; a
 // pickup it makes no headway toward for a while is left alone for a while.
 //
 // The soldier.
@@ -28,7 +30,7 @@
 //  * Walks with the "Vertical" axis, along the way it faces and only once it faces the goal: to the nearest
 //    pickup when no enemy is within kNearEnemy, otherwise toward an enemy farther than kNearEnemy.
 //
-// The zombie side. Walks and turns with the on-screen joystick toward the nearest hostile enemy (the turn
+// The zombie side. Walks and turns with the on-screen joystick toward the nearest enemy (the turn
 // sized to the body's joystick walker), and bites when the enemy stands in front within kBiteRange: the
 // display's fire button, pressed in pulses longer than one bite (a stop still pending from an earlier press
 // would cut a quicker bite short), or the Z key without a display. Without an enemy it walks to pickups.
@@ -52,7 +54,7 @@ class Runtime;
 namespace tarnvale {
 
 class AutoPlayer {
-public:
+  public:
     // Sideways miss of the gun's (or the body's) line at which a target counts as in front.
     static constexpr float kAimTolerance = 0.3f;
     // Inside this a soldier stands and fights; beyond it he walks toward the enemy (or to a pickup).
@@ -76,6 +78,9 @@ public:
     static constexpr float kPickupPatience = 6.0f;
     static constexpr float kPickupProgress = 1.0f;
     static constexpr float kPickupIgnoreTime = 30.0f;
+    // It turns to another pickup than the one it walks to only when that one lies nearer than this share of
+    // the way left.
+    static constexpr float kPickupSwitchRatio = 0.5f;
 
     explicit AutoPlayer(uint64_t seed);
 
@@ -99,7 +104,7 @@ public:
     // in one turn of the stick; 0 when the turn is too small to need one (or the setting turns nothing).
     static float SoldierStick(float degrees, int comfortSetting, float frameTime);
 
-private:
+  private:
     enum class Channel { None, DisplayButton, Fire2, KeyZ };
     struct Trigger {
         Channel held = Channel::None;
@@ -115,7 +120,8 @@ private:
     void LetGo(engine::Runtime& runtime, double now);
     void MaybeThrowGrenade(engine::Runtime& runtime, double now);
     // The nearest pickup on offer, minding the ones left alone; its object, or null.
-    engine::GameObject* ChoosePickup(engine::Runtime& runtime, engine::Vector3 from, bool zombieSide, double now);
+    engine::GameObject* ChoosePickup(engine::Runtime& runtime, engine::Vector3 from, bool zombieSide,
+                                     double now);
     void NoteWalkProgress(engine::GameObject* goal, float distance, double now);
     float NextGrenadeWait();
 

@@ -26,27 +26,32 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--headless", o.headless, "Run without a window (the only front end in this build)");
     app.add_option("--scene", o.scene, "Start in this scene instead of the game's first scene");
     app.add_option("--seed", o.seed, "Seed of the engine's random stream (default 1)");
-    auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-    auto* seconds =
-        app.add_option("--seconds", o.seconds, "Run this many simulated seconds, then exit")->check(CLI::NonNegativeNumber);
+    auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then exit")
+                       ->check(CLI::NonNegativeNumber);
+    auto* seconds = app.add_option("--seconds", o.seconds, "Run this many simulated seconds, then exit")
+                        ->check(CLI::NonNegativeNumber);
     frames->excludes(seconds);
     app.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/72)")->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/tarnvale)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of the stored settings (default $XDG_DATA_HOME/tarnvale)");
     app.add_flag("--dev", o.dev, "Development run: enables the development aids");
     std::string models;
     for (auto& [name, value] : engine::Application::HeadsetModels())
         if (value != 0) models += (models.empty() ? "" : ", ") + name;
-    app.add_option("--headset", o.headset, "Headset model the runtime reports (" + models + "); none by default")
+    app.add_option("--headset", o.headset,
+                   "Headset model the runtime reports (" + models + "); none by default")
         ->check([](const std::string& v) -> std::string {
             for (auto& [name, value] : engine::Application::HeadsetModels())
                 if (name == v && value != 0) return {};
             return "unknown headset model \"" + v + "\"";
         });
-    app.add_option("--script", o.script, "Scripted input: a JSON timeline of actions")->check(CLI::ExistingFile);
+    app.add_option("--script", o.script, "Scripted input: a JSON timeline of actions")
+        ->check(CLI::ExistingFile);
     app.add_flag("--dump-settings", o.dumpSettings, "Print every stored setting at exit");
     app.add_option("--log", o.logFile, "Also write the debug log to this file");
     app.add_option("--content", o.contentDir, "Content folder (default: the game's own)");
-    app.add_flag("--autoplay", o.autoplay, "The automatic player plays: it aims, fires, bites and walks to pickups");
+    app.add_flag("--autoplay", o.autoplay,
+                 "The automatic player plays: it aims, fires, bites and walks to pickups");
     std::string team;
     app.add_option("--team", team, "The side to play: blue, red or zombie (default: the game's own, blue)")
         ->check([](const std::string& v) -> std::string {

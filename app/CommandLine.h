@@ -9,9 +9,9 @@ namespace tarnvale {
 
 // Exit codes of the command.
 enum ExitCode : int {
-    kExitOk = 0,            // the run ended as asked (frames or seconds done, or the game quit)
-    kExitRunFailed = 1,     // the run could not start (no content, the start scene failed to load)
-    kExitUsage = 2,         // a bad option, or a file named on the command line is missing or malformed
+    kExitOk = 0,             // the run ended as asked (frames or seconds done, or the game quit)
+    kExitRunFailed = 1,      // the run could not start (no content, the start scene failed to load)
+    kExitUsage = 2,          // a bad option, or a file named on the command line is missing or malformed
     kExitContentErrors = 3,  // check-content found errors
     kExitChecksFailed = 4    // an "expect" check of the --script failed
 };
@@ -31,9 +31,9 @@ struct Options {
     bool dumpSettings = false;
     std::string logFile;
     std::string contentDir;
-    bool autoplay = false;       // the automatic player drives the input
-    std::optional<int> team;     // the side: 1 blue army, 2 red army, 0 zombie side; unset: the game's own
-    std::string summaryJson;     // also write the end-of-run summary here
+    bool autoplay = false;    // the automatic player drives the input
+    std::optional<int> team;  // the side: 1 blue army, 2 red army, 0 zombie side; unset: the game's own
+    std::string summaryJson;  // also write the end-of-run summary here
 };
 
 // The side names of --team and the game model's team numbers.

@@ -31,7 +31,9 @@ namespace {
 // How long a run lasts when neither --frames nor --seconds is given: there is no window to close yet.
 constexpr double kDefaultSeconds = 60.0;
 
-std::string ContentDir(const Options& o) { return o.contentDir.empty() ? TARNVALE_DEFAULT_CONTENT : o.contentDir; }
+std::string ContentDir(const Options& o) {
+    return o.contentDir.empty() ? TARNVALE_DEFAULT_CONTENT : o.contentDir;
+}
 
 void BuildRegistry(engine::Registry& registry) {
     engine::RegisterEngineTypes(registry);
@@ -40,7 +42,7 @@ void BuildRegistry(engine::Registry& registry) {
 
 // Routes the log to standard error and, with --log, to a file; restores the default when the run ends.
 class LogRouting {
-public:
+  public:
     explicit LogRouting(const std::string& file) {
         if (!file.empty()) {
             out_ = std::make_shared<std::ofstream>(file, std::ios::trunc);
@@ -55,16 +57,19 @@ public:
     ~LogRouting() { engine::Log::ResetSink(); }
     bool Ok() const { return ok_; }
 
-private:
+  private:
     std::shared_ptr<std::ofstream> out_;
     bool ok_ = true;
 };
 
 const char* TypeName(engine::SettingType t) {
     switch (t) {
-        case engine::SettingType::Int: return "int";
-        case engine::SettingType::Float: return "float";
-        default: return "string";
+        case engine::SettingType::Int:
+            return "int";
+        case engine::SettingType::Float:
+            return "float";
+        default:
+            return "string";
     }
 }
 
@@ -149,11 +154,10 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     if (options.autoplay) autoPlayer.emplace(options.seed);
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 
-    long long frames = options.frames ? *options.frames
-                                      : static_cast<long long>(std::ceil((options.seconds ? *options.seconds
-                                                                                          : kDefaultSeconds) /
-                                                                             options.dt -
-                                                                         1e-9));
+    long long frames = options.frames
+                           ? *options.frames
+                           : static_cast<long long>(std::ceil(
+                                 (options.seconds ? *options.seconds : kDefaultSeconds) / options.dt - 1e-9));
     long long ran = 0;
     while (ran < frames && !app.QuitRequested()) {
         // The script first: with both, the auto player has the last word on the controls it uses.

@@ -15,7 +15,9 @@ namespace tarnvale {
 
 namespace {
 
-double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+double Round3(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
 
 std::string Fixed(double v, int decimals) {
     char text[64];
@@ -53,8 +55,8 @@ std::string RunSummary::Text() const {
     out << "  coins: " << coins << " (gained " << coinsGained << ")\n";
     out << "  level: " << level << ", experience " << Fixed(xp, 3) << "\n";
     out << "  mission: " << mission << "\n";
-    out << "  team match: red " << redScore << ", blue " << blueScore << ", result " << result << ", matches played "
-        << matchesPlayed << "\n";
+    out << "  team match: red " << redScore << ", blue " << blueScore << ", result " << result
+        << ", matches played " << matchesPlayed << "\n";
     for (size_t i = 0; i < matches.size(); ++i)
         out << "    match " << i + 1 << ": red " << matches[i].red << ", blue " << matches[i].blue << ", "
             << matches[i].winner << "\n";
@@ -64,7 +66,8 @@ std::string RunSummary::Text() const {
 
 nlohmann::json RunSummary::Json() const {
     nlohmann::json results = nlohmann::json::array();
-    for (const TeamMatchResult& m : matches) results.push_back({{"red", m.red}, {"blue", m.blue}, {"winner", m.winner}});
+    for (const TeamMatchResult& m : matches)
+        results.push_back({{"red", m.red}, {"blue", m.blue}, {"winner", m.winner}});
     return {
         {"scenesVisited", scenesVisited},
         {"timeSurvived", {{"longest", Round3(longestSurvived)}, {"total", Round3(totalSurvived)}}},
@@ -99,7 +102,8 @@ SummaryRecorder::SummaryRecorder() {
 SummaryRecorder::~SummaryRecorder() {
     game::GameModel::UnsubscribePlayerDied(game::PlainEvent::Function(&SummaryRecorder::OnPlayerDied));
     game::GameModel::UnsubscribeEnemyKilled(game::PlainEvent::Function(&SummaryRecorder::OnEnemyKilled));
-    game::GameModel::UnsubscribeDuzoriraKilled(game::PlainEvent::Function(&SummaryRecorder::OnDuzoriraKilled));
+    game::GameModel::UnsubscribeDuzoriraKilled(
+        game::PlainEvent::Function(&SummaryRecorder::OnDuzoriraKilled));
     game::GameModel::UnsubscribeZombieKilled(game::PlainEvent::Function(&SummaryRecorder::OnZombieKilled));
     if (current_ == this) current_ = nullptr;
 }
@@ -145,11 +149,10 @@ void SummaryRecorder::AfterFrame(engine::Runtime& runtime) {
 }
 
 RunSummary SummaryRecorder::Finish(engine::Runtime& runtime, long long frames) {
-    RunSummary s = summary_;
+    // The run of the clock still going when the run ends counts too (once, should Finish be asked again).
     EndSurvivalRun(lastSurvived_);
-    s.longestSurvived = summary_.longestSurvived;
-    s.totalSurvived = summary_.totalSurvived;
     lastSurvived_ = 0;
+    RunSummary s = summary_;
     s.scenesVisited = runtime.ScenesVisited();
     s.coins = game::GameModel::GetCoins();
     s.coinsGained = s.coins - coinsAtStart_;

@@ -68,7 +68,7 @@ struct RunSummary {
 // Follows a run: subscribe it before the start scene loads, call AfterFrame after every frame, and Finish at
 // the end. One at a time (the game model's events take plain functions).
 class SummaryRecorder {
-public:
+  public:
     SummaryRecorder();
     ~SummaryRecorder();
     SummaryRecorder(const SummaryRecorder&) = delete;
@@ -79,7 +79,7 @@ public:
     void AfterFrame(engine::Runtime& runtime);
     RunSummary Finish(engine::Runtime& runtime, long long frames);
 
-private:
+  private:
     static void OnPlayerDied();
     static void OnEnemyKilled();
     static void OnDuzoriraKilled();

@@ -15,8 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kKinds[] = {"key",   "button", "axis", "joystick",  "pad",       "orientation", "touches", "mouse",
-                              "click", "pointerDown", "pointerUp", "move", "call", "timeScale", "quit", "expect"};
+const char* const kKinds[] = {"key",     "button",    "axis",  "joystick",    "pad",       "orientation",
+                              "touches", "mouse",     "click", "pointerDown", "pointerUp", "move",
+                              "call",    "timeScale", "quit",  "expect"};
 
 bool IsNumberArray(const json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
@@ -48,29 +49,36 @@ std::string CheckAction(const std::string& kind, const json& a) {
     }
     if (kind == "joystick" || kind == "mouse")
         return IsNumberArray(a.at(kind), 2) ? "" : "\"" + kind + "\" must be [x, y]";
-    if (kind == "pad") return a.at("pad").is_null() || IsNumberArray(a.at("pad"), 2) ? "" : "\"pad\" must be [x, y] or null";
+    if (kind == "pad")
+        return a.at("pad").is_null() || IsNumberArray(a.at("pad"), 2) ? "" : "\"pad\" must be [x, y] or null";
     if (kind == "orientation") return IsNumberArray(a.at(kind), 3) ? "" : "\"orientation\" must be [x, y, z]";
     if (kind == "touches") {
         const json& t = a.at("touches");
-        if (!t.is_array() || !std::all_of(t.begin(), t.end(), [](const json& e) { return IsNumberArray(e, 2); }))
+        if (!t.is_array() ||
+            !std::all_of(t.begin(), t.end(), [](const json& e) { return IsNumberArray(e, 2); }))
             return "\"touches\" must be a list of [x, y]";
         return {};
     }
     if (kind == "click" || kind == "pointerDown" || kind == "pointerUp" || kind == "move" || kind == "call") {
         if (!a.at(kind).is_string()) return "\"" + kind + "\" must be an object path";
         if (kind == "move") {
-            if (!a.contains("position") || !IsNumberArray(a.at("position"), 3)) return "\"position\" must be [x, y, z]";
-            if (a.contains("rotation") && !IsNumberArray(a.at("rotation"), 3)) return "\"rotation\" must be [x, y, z]";
+            if (!a.contains("position") || !IsNumberArray(a.at("position"), 3))
+                return "\"position\" must be [x, y, z]";
+            if (a.contains("rotation") && !IsNumberArray(a.at("rotation"), 3))
+                return "\"rotation\" must be [x, y, z]";
         }
         if (kind == "call") {
             if (auto e = need("method", isString, "a method name"); !e.empty()) return e;
-            if (a.contains("component") && !a.at("component").is_string()) return "\"component\" must be a type name";
+            if (a.contains("component") && !a.at("component").is_string())
+                return "\"component\" must be a type name";
             if (a.contains("arg") && !(a.at("arg").is_number() || a.at("arg").is_string()))
                 return "\"arg\" must be a number or a text";
         }
         return {};
     }
-    if (kind == "timeScale") return isNumber(a.at(kind)) && a.at(kind).get<double>() >= 0 ? "" : "\"timeScale\" must be a number >= 0";
+    if (kind == "timeScale")
+        return isNumber(a.at(kind)) && a.at(kind).get<double>() >= 0 ? ""
+                                                                     : "\"timeScale\" must be a number >= 0";
     if (kind == "quit") return isBool(a.at(kind)) ? "" : "\"quit\" must be true";
     if (kind == "expect") {
         if (!a.at(kind).is_string()) return "\"expect\" must be an object path";
@@ -186,7 +194,9 @@ void Script::Apply(engine::Runtime& runtime, const ScriptAction& action) {
         if (!o) engine::Log::Error(where() + ": no object at \"" + path + "\"");
         return o;
     };
-    auto vec3 = [](const json& v) { return engine::Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; };
+    auto vec3 = [](const json& v) {
+        return engine::Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    };
     auto vec2 = [](const json& v) { return engine::Vector2{v[0].get<float>(), v[1].get<float>()}; };
 
     if (k == "key") {

@@ -47,7 +47,7 @@ struct ScriptAction {
 };
 
 class Script {
-public:
+  public:
     // Reads and checks a script file. On failure returns false with a message naming the file, the action
     // and the key.
     static bool Load(const std::string& file, Script& out, std::string& error);
@@ -60,7 +60,7 @@ public:
     int FailedChecks() const { return failedChecks_; }
     size_t Size() const { return actions_.size(); }
 
-private:
+  private:
     void Apply(engine::Runtime& runtime, const ScriptAction& action);
 
     std::string file_;

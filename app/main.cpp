@@ -1,3 +1,5 @@
 #include "Game.h"
 
-int main(int argc, char** argv) { return tarnvale::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return tarnvale::Main(argc, argv);
+}

@@ -17,12 +17,15 @@ TEST(ScriptTest, MalformedActionsAreRefusedNamingActionAndKey) {
     const Case cases[] = {
         {"{", "not valid JSON"},
         {"[]", "\"actions\" list"},
-        {R"({"actions":[{"key":"Escape","down":true}]})", "action 0: needs exactly one of \"frame\" and \"time\""},
-        {R"({"actions":[{"frame":0,"key":"Escape","down":true}]})", "\"frame\" must be a whole number from 1"},
+        {R"({"actions":[{"key":"Escape","down":true}]})",
+         "action 0: needs exactly one of \"frame\" and \"time\""},
+        {R"({"actions":[{"frame":0,"key":"Escape","down":true}]})",
+         "\"frame\" must be a whole number from 1"},
         {R"({"actions":[{"frame":1.5,"key":"Escape","down":true}]})", "\"frame\" must be a whole number"},
         {R"({"actions":[{"frame":1,"key":"Nope","down":true}]})", "(key): \"key\" names no known key"},
         {R"({"actions":[{"frame":1,"key":"Escape"}]})", "\"down\" is missing"},
-        {R"({"actions":[{"frame":1},{"frame":2,"axis":"Vertical","value":"x"}]})", "action 0: names no action"},
+        {R"({"actions":[{"frame":1},{"frame":2,"axis":"Vertical","value":"x"}]})",
+         "action 0: names no action"},
         {R"({"actions":[{"frame":1,"axis":"Vertical","value":"x"}]})", "\"value\" must be a number"},
         {R"({"actions":[{"frame":1,"key":"A","down":true,"click":"B"}]})", "more than one action"},
         {R"({"actions":[{"time":1,"move":"P","position":[1,2]}]})", "\"position\" must be [x, y, z]"},
@@ -39,7 +42,7 @@ TEST(ScriptTest, MalformedActionsAreRefusedNamingActionAndKey) {
 
 namespace {
 class Target : public engine::Behaviour {
-public:
+  public:
     int got = -1;
     void Take(int v) { got = v; }
 };

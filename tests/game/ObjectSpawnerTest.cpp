@@ -3,6 +3,8 @@
 // created), and the level geometry scene being added rather than loaded.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,14 +26,8 @@ using game::WeaponType;
 
 namespace {
 
-const Registry& Types() {
-    static const Registry reg = [] {
-        Registry r;
-        RegisterEngineTypes(r);
-        game::RegisterGameTypes(r);
-        return r;
-    }();
-    return reg;
+const engine::Registry& Types() {
+    return game_test::GameTypes();
 }
 
 // Every fixed path an operation without a rotation argument asks for.

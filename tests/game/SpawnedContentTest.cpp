@@ -2,6 +2,8 @@
 // remove themselves, sounds play as they appear, and ragdolls and coins stay until code removes them.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -20,14 +22,8 @@ using game::ObjectSpawner;
 
 namespace {
 
-const Registry& Types() {
-    static const Registry reg = [] {
-        Registry r;
-        RegisterEngineTypes(r);
-        game::RegisterGameTypes(r);
-        return r;
-    }();
-    return reg;
+const engine::Registry& Types() {
+    return game_test::GameTypes();
 }
 
 RuntimeOptions QuarterSecondFrames() {
