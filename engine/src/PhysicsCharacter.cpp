@@ -44,18 +44,28 @@ constexpr float kProbeLength = 0.3f;
 // A contact normal that agrees this well with the face under it lies on that face (not on an edge).
 constexpr float kSameFace = 0.999f;
 
-struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    SweepCallback(const PhysicsWorld::Impl& impl, const GameObject& self) : impl(impl), self(self) {
-        m_collisionFilterGroup = kQueryGroup;
-        m_collisionFilterMask = kSolidKinds;
+// The character's own queries: solid colliders only, never its own. A body's parts are tested one by one
+// in addSingleResult, where the part hit is known.
+template <class Callback>
+struct CharacterQuery : Callback {
+    CharacterQuery(const PhysicsWorld::Impl& impl, const GameObject& self) : impl(impl), self(self) {
+        this->m_collisionFilterGroup = kQueryGroup;
+        this->m_collisionFilterMask = kSolidKinds;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        if (!Callback::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kUserCollider)
             return !impl.Excluded(*static_cast<const ColliderEntry*>(o->getUserPointer()), self);
-        return true;  // a body's parts are tested one by one below
+        return true;
     }
+
+    const PhysicsWorld::Impl& impl;
+    const GameObject& self;
+};
+
+struct SweepCallback : CharacterQuery<btCollisionWorld::ConvexResultCallback> {
+    using CharacterQuery::CharacterQuery;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderEntry* e = impl.Resolve(r.m_hitCollisionObject, child);
@@ -71,23 +81,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         return r.m_hitFraction;
     }
 
-    const PhysicsWorld::Impl& impl;
-    const GameObject& self;
     SweepHit hit;
 };
 
-struct ProbeCallback : btCollisionWorld::RayResultCallback {
-    ProbeCallback(const PhysicsWorld::Impl& impl, const GameObject& self) : impl(impl), self(self) {
-        m_collisionFilterGroup = kQueryGroup;
-        m_collisionFilterMask = kSolidKinds;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!RayResultCallback::needsCollision(proxy)) return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kUserCollider)
-            return !impl.Excluded(*static_cast<const ColliderEntry*>(o->getUserPointer()), self);
-        return true;
-    }
+struct ProbeCallback : CharacterQuery<btCollisionWorld::RayResultCallback> {
+    using CharacterQuery::CharacterQuery;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderEntry* e = impl.Resolve(r.m_collisionObject, child);
@@ -100,8 +98,6 @@ struct ProbeCallback : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 
-    const PhysicsWorld::Impl& impl;
-    const GameObject& self;
     btVector3 normal{0, 1, 0};
 };
 
