@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -11,12 +12,16 @@
 namespace engine {
 
 bool Application::OpenUrl(const std::string& url) {
-    // Only web addresses, and never through a shell: a stored or downloaded address cannot become a
-    // command or a local file.
+    // Only web addresses: a stored or downloaded address must not open a local file or run a script. The
+    // address is handed over as one argument, never through a shell, so its characters need no quoting;
+    // blanks and control characters are refused because no valid address has them.
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    bool web = starts("https://") || starts("http://");
-    bool clean = url.find_first_of(" \t\r\n\"'`$;|&<>\\") == std::string::npos;
-    if (!web || !clean) {
+    size_t scheme = starts("https://") ? 8 : starts("http://") ? 7 : 0;
+    bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F;
+    });
+    if (scheme == 0 || url.size() == scheme || !clean) {
         Log::Error("not opening \"" + url + "\": only http and https addresses are opened");
         return false;
     }
