@@ -3,6 +3,8 @@
 // states, triggers and kept requests.
 #include <gtest/gtest.h>
 
+#include "TestAssets.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -99,13 +101,7 @@ class AnimationTest : public ::testing::Test {
 
     ClipRef Clip(const std::string& name, float length, bool loop = false,
                  std::vector<AnimationEventInfo> events = {}) {
-        Asset a;
-        a.name = name;
-        a.kind = AssetKind::Clip;
-        a.length = length;
-        a.loop = loop;
-        a.events = std::move(events);
-        return ClipRef(&db.AddAsset(std::move(a)));
+        return test_assets::AddClip(db, name, length, loop, std::move(events));
     }
 
     Animation* Animated(const std::string& name, std::vector<ClipRef> clips) {

@@ -3,6 +3,8 @@
 // record of what was played.
 #include <gtest/gtest.h>
 
+#include "TestAssets.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -48,13 +50,7 @@ class AudioTest : public ::testing::Test {
   protected:
     AudioTest() { InstallEngineServices(rt); }
 
-    SoundRef Sound(const std::string& name, float length) {
-        Asset a;
-        a.name = name;
-        a.kind = AssetKind::Sound;
-        a.length = length;
-        return SoundRef(&db.AddAsset(std::move(a)));
-    }
+    SoundRef Sound(const std::string& name, float length) { return test_assets::AddSound(db, name, length); }
     AudioSource* Source(const std::string& name, SoundRef clip = {}, GameObject* parent = nullptr) {
         AudioSource* s = rt.CreateObject(name, parent)->AddComponent<AudioSource>();
         s->SetClip(clip);

@@ -3,6 +3,8 @@
 // loads, the screenshot aid, and the content names of all of them.
 #include <gtest/gtest.h>
 
+#include "TestAssets.h"
+
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -60,13 +62,7 @@ class LifetimeTest : public ::testing::Test {
   protected:
     LifetimeTest() { InstallEngineServices(rt); }
 
-    SoundRef Sound(const std::string& name, float length) {
-        Asset a;
-        a.name = name;
-        a.kind = AssetKind::Sound;
-        a.length = length;
-        return SoundRef(&db.AddAsset(std::move(a)));
-    }
+    SoundRef Sound(const std::string& name, float length) { return test_assets::AddSound(db, name, length); }
 
     // The frame (1-based) at whose end the object is gone; 0 if it is still there after `frames`.
     int FrameOfRemoval(const ObjectRef& object, int frames) {

@@ -4,6 +4,8 @@
 // the small components its body carries.
 #include <gtest/gtest.h>
 
+#include "TestAssets.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,11 +119,7 @@ class SoldierPlayerTest : public ::testing::Test {
         for (const char* name : kAnimationNames)
             clips.push_back(AddClip(name, 0.3f, std::string(name).find("shoot") == std::string::npos));
         grenadeClip = AddClip("GrenadeArm", 0.8f, false);
-        engine::Asset hurt;
-        hurt.name = "Hurt";
-        hurt.kind = engine::AssetKind::Sound;
-        hurt.length = 0.5f;
-        hurtClip = engine::SoundRef(&db.AddAsset(hurt));
+        hurtClip = test_assets::AddSound(db, "Hurt", 0.5f);
         for (const char* name : {"Team0", "Team1", "Team2"}) {
             engine::Asset m;
             m.name = name;
@@ -141,12 +139,7 @@ class SoldierPlayerTest : public ::testing::Test {
     }
 
     engine::ClipRef AddClip(const std::string& name, float length, bool loop) {
-        engine::Asset a;
-        a.name = name;
-        a.kind = engine::AssetKind::Clip;
-        a.length = length;
-        a.loop = loop;
-        return engine::ClipRef(&db.AddAsset(a));
+        return test_assets::AddClip(db, name, length, loop);
     }
     void AddTemplate(const std::string& path, const std::string& json) {
         std::vector<engine::ContentError> errors;

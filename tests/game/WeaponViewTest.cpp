@@ -3,6 +3,8 @@
 // effects (muzzle flash, shells, the looping sound and its fade), with the distance and pause rules.
 #include <gtest/gtest.h>
 
+#include "TestAssets.h"
+
 #include "GameTestTypes.h"
 
 #include <map>
@@ -77,11 +79,7 @@ class WeaponViewTest : public ::testing::Test {
         GameModel::ResetProcessState();
         WeaponData::ResetProcessState();
         rt.AddService(engine::CreateAudioService());
-        engine::Asset loop;
-        loop.name = "GunLoop";
-        loop.kind = engine::AssetKind::Sound;
-        loop.length = 0.5f;
-        gunLoop = engine::SoundRef(&db.AddAsset(loop));
+        gunLoop = test_assets::AddSound(db, "GunLoop", 0.5f);
     }
     ~WeaponViewTest() override {
         GameModel::ResetProcessState();

@@ -1,0 +1,31 @@
+// Assets that tests add to a content database by hand: a sound or a clip with its length.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Content.h"
+
+namespace test_assets {
+
+inline engine::SoundRef AddSound(engine::ContentDatabase& db, const std::string& name, float length) {
+    engine::Asset a;
+    a.name = name;
+    a.kind = engine::AssetKind::Sound;
+    a.length = length;
+    return engine::SoundRef(&db.AddAsset(std::move(a)));
+}
+
+inline engine::ClipRef AddClip(engine::ContentDatabase& db, const std::string& name, float length, bool loop,
+                               std::vector<engine::AnimationEventInfo> events = {}) {
+    engine::Asset a;
+    a.name = name;
+    a.kind = engine::AssetKind::Clip;
+    a.length = length;
+    a.loop = loop;
+    a.events = std::move(events);
+    return engine::ClipRef(&db.AddAsset(std::move(a)));
+}
+
+}  // namespace test_assets
