@@ -31,3 +31,17 @@ tarnvale_setup() {
     return 1
   fi
 }
+
+# Configures and builds a preset. Quiet when it works; on failure the whole output of the failing step is
+# shown, so a compile error is never hidden behind an exit code.
+tarnvale_build() {
+  local preset=$1 log
+  log=$(mktemp)
+  if ! cmake --preset "$preset" >"$log" 2>&1; then
+    cat "$log" >&2; rm -f "$log"; echo "tarnvale: configuring the $preset preset failed" >&2; return 1
+  fi
+  if ! cmake --build --preset "$preset" >"$log" 2>&1; then
+    cat "$log" >&2; rm -f "$log"; echo "tarnvale: building the $preset preset failed" >&2; return 1
+  fi
+  rm -f "$log"
+}

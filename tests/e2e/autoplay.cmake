@@ -5,6 +5,8 @@
 #   TEAM      blue|red|zombie (optional)     SCRIPT  a --script file (optional)
 #   REPEAT    ON: run a second time in a fresh data folder and require the same printed and written summary
 #   ARENA     ON: the arena's checks (below)
+#   GOLDEN    a pinned summary file (optional): the JSON summary must equal it byte for byte. A change of game
+#             behaviour shows here first; if it is meant, rerun scripts/regen-goldens and say so in the commit.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -44,6 +46,16 @@ if(REPEAT)
   run_once(b summary2 printed2)
   if(NOT summary STREQUAL summary2 OR NOT printed STREQUAL printed2)
     message(FATAL_ERROR "the same seed gave two different runs:\n${printed}\n---\n${printed2}")
+  endif()
+endif()
+
+if(DEFINED GOLDEN)
+  file(READ "${GOLDEN}" pinned)
+  if(NOT summary STREQUAL pinned)
+    file(WRITE ${WORK}/actual.json "${summary}")
+    execute_process(COMMAND diff -u "${GOLDEN}" ${WORK}/actual.json OUTPUT_VARIABLE difference)
+    message(FATAL_ERROR "the summary differs from the pinned ${GOLDEN} (actual: ${WORK}/actual.json):\n"
+                        "${difference}\nIf the change of behaviour is meant, run scripts/regen-goldens.")
   endif()
 endif()
 

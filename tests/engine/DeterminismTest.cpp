@@ -1,10 +1,15 @@
 // A scene with rigid bodies, a character and navigation agents, driven by the seeded random stream, runs
 // to bit-identical positions when run again in a fresh runtime with the same seed, and differently with
-// another seed.
+// another seed. The hash of seed 7 is pinned in tests/golden/determinism.txt, so a change of behaviour
+// between builds shows too; TARNVALE_REGEN_GOLDEN=1 rewrites it (scripts/regen-goldens).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -99,4 +104,17 @@ TEST(Determinism, SameSeedSameBitsAnotherSeedAnotherRun) {
     uint64_t first = RunArena(7);
     EXPECT_EQ(RunArena(7), first);
     EXPECT_NE(RunArena(8), first);
+
+    std::ostringstream actual;
+    actual << std::hex << std::setw(16) << std::setfill('0') << first;
+    const std::string pinnedFile = std::string(TARNVALE_GOLDEN_DIR) + "/determinism.txt";
+    if (const char* regen = std::getenv("TARNVALE_REGEN_GOLDEN"); regen && std::string(regen) == "1") {
+        std::ofstream(pinnedFile) << actual.str() << '\n';
+        return;
+    }
+    std::ifstream in(pinnedFile);
+    std::string pinned;
+    in >> pinned;
+    EXPECT_EQ(pinned, actual.str()) << "the world state after 400 frames differs from " << pinnedFile
+                                    << "; if the change of behaviour is meant, run scripts/regen-goldens";
 }
