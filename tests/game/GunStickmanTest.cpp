@@ -18,6 +18,8 @@
 #include "combat/EnemyDuzorira.h"
 #include "combat/ObjectGroup.h"
 #include "combat/ObjectSpawner.h"
+#include "combat/PickupSpawner.h"
+#include "combat/Pickups.h"
 #include "combat/WeaponData.h"
 #include "core/GameModel.h"
 #include "engine/Animation.h"
@@ -295,13 +297,16 @@ TEST_F(GunStickmanTest, OnlySceneryBlocksSight) {
         {"open ground", nullptr, true},
         {"a wall", "Wall", false},
         {"another body's part", "BodyPart", true},
+        {"another soldier", "Soldier", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SoldierPlayer({0, 0, 10});
         EnemyDuzorira* red = Spawn(2, {0, 0, 0});
         GameObject* parent = nullptr;
-        if (c.blocker) {
+        if (c.blocker && std::string(c.blocker) == "Soldier") {
+            Spawn(1, {0, 0, 5});  // the sight line passes through its hit zone and its solid body
+        } else if (c.blocker) {
             if (std::string(c.blocker) == "BodyPart") parent = rt.CreateObject("Body");
             Box(c.blocker, {0, 1.5f, 5}, {4, 3, 0.5f}, parent);
         }
@@ -562,6 +567,52 @@ TEST_F(GunStickmanTest, WithoutASoldierPlayerTheSpeechChangesNoOne) {
     GameModel::RaiseFriendlySpeech();
     EXPECT_FALSE(red->IsFriendlyToPlayer());
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// ---- pickups ----
+
+// A zombie's solid body sets off the pickups it walks into; a soldier's must do the same, whether code
+// sets it down on the spot or the agent walks it through. An ammunition spot shows it best: a stranger
+// knocks the whole spot away and the player gains nothing.
+TEST_F(GunStickmanTest, ASoldierWalkingIntoAPickupSetsItOffAsAZombieDoes) {
+    struct Case {
+        const char* name;
+        int team;  // 0: the zombie template, else the army's soldier
+        Vector3 from;
+        bool walks;  // else it is set down on the spot
+    };
+    const Case cases[] = {
+        {"a zombie set down on the spot", 0, {0, 0, -20}, false},
+        {"a blue soldier set down on the spot", 1, {0, 0, -20}, false},
+        {"a red soldier walking through on its way to the player", 2, {0, 0, -10}, true},
+    };
+    const Vector3 spot{0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameModel::ammo = 0;
+        SoldierPlayer({0, 0, 70});
+        ObjectRef spawner = rt.CreateObject("AmmoSpot");
+        spawner->GetTransform().SetPosition(spot);
+        spawner->AddComponent<AmmoSpawner>();
+        ObjectRef body = c.team == 0 ? rt.Instantiate(rt.LoadTemplate("Game/Zombie"), c.from, {})
+                                     : &Spawn(c.team, c.from)->GetGameObject();
+        ASSERT_TRUE(body);
+        SetUpStickmen();
+        ASSERT_EQ(rt.FindComponents<AmmoPickup>().size(), 1u);
+        ASSERT_TRUE(spawner);
+        if (!c.walks) {
+            body->GetTransform().SetPosition(spot);
+            rt.Step();
+        }
+        EXPECT_TRUE(RunUntil(6, [&] { return !spawner; })) << "the spot is still there";
+        EXPECT_TRUE(rt.FindComponents<AmmoPickup>().empty());
+        EXPECT_EQ(GameModel::ammo, 0.0f);
+        if (c.walks) {
+            ASSERT_TRUE(body);
+            EXPECT_NEAR(body->GetTransform().Position().z, spot.z, 2) << "the agent walked it there";
+        }
+        ClearArena();
+    }
 }
 
 // ---- drops ----
