@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "ContentData.h"
 #include "engine/Content.h"
@@ -78,6 +79,54 @@ void Runtime::Register(Component& c, GameObject& object, const TypeInfo* type) {
     c.type_ = type;
     c.id_ = HandleTable::Allocate(static_cast<Component*>(&c));
     c.order_ = nextComponentOrder_++;
+    Index(c);
+}
+
+void Runtime::Index(Component& c) {
+    if (!c.type_) return;
+    auto [it, added] = typeListOf_.try_emplace(c.type_, typeLists_.size());
+    if (added) typeLists_.push_back({c.type_, {}});
+    typeLists_[it->second].live.emplace(ComponentKey{objectSequence_.at(c.object_->id_.index), c.order_}, &c);
+}
+
+void Runtime::Unindex(Component& c, uint64_t objectSequence) {
+    if (auto it = typeListOf_.find(c.type_); it != typeListOf_.end())
+        typeLists_[it->second].live.erase(ComponentKey{objectSequence, c.order_});
+}
+
+void Runtime::CollectOfType(std::type_index query, Matcher matches, bool includeInactive, bool firstOnly,
+                            std::vector<Component*>& out) const {
+    TypeQuery& q = typeQueries_[query];
+    if (q.verdict.size() < typeLists_.size()) q.verdict.resize(typeLists_.size(), -1);
+    const TypeList* only = nullptr;
+    size_t matched = 0;
+    for (size_t i = 0; i < typeLists_.size(); ++i) {
+        const TypeList& list = typeLists_[i];
+        if (list.live.empty()) continue;
+        if (q.verdict[i] < 0) q.verdict[i] = matches(*list.live.begin()->second) ? 1 : 0;
+        if (q.verdict[i] == 0) continue;
+        only = &list;
+        ++matched;
+    }
+    auto accept = [&](Component* c) { return includeInactive || c->object_->ActiveInHierarchy(); };
+    if (matched == 1) {
+        for (const auto& [key, c] : only->live)
+            if (accept(c)) {
+                out.push_back(c);
+                if (firstOnly) return;
+            }
+        return;
+    }
+    if (matched == 0) return;
+    // Several types match (a base class was asked for): merge their lists into scene-walk order.
+    std::vector<std::pair<ComponentKey, Component*>> merged;
+    for (size_t i = 0; i < typeLists_.size(); ++i)
+        if (q.verdict[i] == 1)
+            for (const auto& entry : typeLists_[i].live)
+                if (accept(entry.second)) merged.push_back(entry);
+    std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (firstOnly && !merged.empty()) merged.resize(1);
+    for (auto& entry : merged) out.push_back(entry.second);
 }
 
 Component* Runtime::AddComponent(GameObject& object, const std::type_info& type) {
@@ -284,6 +333,7 @@ void Runtime::DestroyNow(GameObject& object) {
         auto it = objectSequence_.find(o->id_.index);
         if (it == objectSequence_.end()) continue;
         uint64_t key = it->second;
+        for (auto& c : o->components_) Unindex(*c, key);
         objectSequence_.erase(it);
         objects_.erase(key);
     }
@@ -300,6 +350,8 @@ void Runtime::DestroyComponentNow(Component& c) {
         ComponentAccess::Destroy(*again);
     }
     if (Component* again = ResolveComponent(id)) {
+        if (auto seq = objectSequence_.find(again->object_->id_.index); seq != objectSequence_.end())
+            Unindex(*again, seq->second);
         auto& list = again->object_->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == again; }),
                    list.end());
@@ -378,6 +430,15 @@ void Runtime::ApplySceneRequests() {
 }
 
 bool Runtime::BuildScene(const std::string& name, LoadMode mode) {
+    if (!stats_) return ReplaceOrAddScene(name, mode);
+    auto start = std::chrono::steady_clock::now();
+    bool built = ReplaceOrAddScene(name, mode);
+    if (built && stats_)
+        stats_->AddSceneLoad(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return built;
+}
+
+bool Runtime::ReplaceOrAddScene(const std::string& name, LoadMode mode) {
     if (!SceneExists(name)) {
         Log::Error("unknown scene \"" + name + "\"");
         return false;
@@ -417,9 +478,47 @@ void Runtime::StepReal(float realTime) {
     StepWith(realTime);
 }
 
+void Runtime::SetStatsEnabled(bool on) {
+    if (!on)
+        stats_.reset();
+    else if (!stats_)
+        stats_ = std::make_unique<FrameStats>();
+}
+
+namespace {
+// Splits a frame's wall time into its phases; does nothing unless statistics are on.
+class PhaseClock {
+  public:
+    explicit PhaseClock(FrameStats* stats) : stats_(stats) {
+        if (stats_) last_ = Clock::now();
+    }
+    // Ends the running phase, charging it to `phase`.
+    void End(FramePhase phase) {
+        if (!stats_) return;
+        Clock::time_point now = Clock::now();
+        seconds_[static_cast<size_t>(phase)] += std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+    // Time spent outside the phases (scene loads, timed on their own) is charged to none.
+    void Skip() {
+        if (stats_) last_ = Clock::now();
+    }
+    void Finish() {
+        if (stats_) stats_->AddFrame(seconds_);
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    FrameStats* stats_;
+    Clock::time_point last_{};
+    std::array<double, FrameStats::kPhases> seconds_{};
+};
+}  // namespace
+
 void Runtime::StepWith(float unscaled) {
     // 1. scene loads asked for outside a frame
     ApplySceneRequests();
+    PhaseClock clock(stats_.get());
 
     // 2. time
     ++frameCount_;
@@ -433,6 +532,7 @@ void Runtime::StepWith(float unscaled) {
     // 3. input
     input_.BeginFrame();
     EachService([&](Service& s) { s.BeginFrame(); });
+    clock.End(FramePhase::Input);
 
     // 4. fixed physics steps on scaled time
     if (deltaTime_ > 0) {
@@ -449,26 +549,36 @@ void Runtime::StepWith(float unscaled) {
         if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
         inPhysics_ = false;
     }
+    clock.End(FramePhase::Physics);
 
     // 5. creation
     RunCreation();
+    clock.End(FramePhase::Creation);
     // 6. per-frame callbacks
     RunFrameCallbacks(false);
+    clock.End(FramePhase::PerFrame);
     // 7. delayed calls
     RunDelayedCalls();
+    clock.End(FramePhase::DelayedCalls);
     // 8. animation and navigation
     EachService([&](Service& s) { s.AdvanceAnimation(deltaTime_); });
     EachService([&](Service& s) { s.AdvanceNavigation(deltaTime_); });
+    clock.End(FramePhase::AnimationNavigation);
     // 9. after-frame callbacks
     RunFrameCallbacks(true);
+    clock.End(FramePhase::AfterFrame);
     // 10. end of frame: destroys, then scene loads
     RunDestroys();
     EachService([&](Service& s) { s.EndFrame(); });
-    ApplySceneRequests();
+    clock.End(FramePhase::EndOfFrame);
+    ApplySceneRequests();  // timed as scene loads
+    clock.Skip();
 
     frameOrder_.erase(std::remove_if(frameOrder_.begin(), frameOrder_.end(),
                                      [](HandleId id) { return ResolveComponent(id) == nullptr; }),
                       frameOrder_.end());
+    clock.End(FramePhase::EndOfFrame);
+    clock.Finish();
 }
 
 void Runtime::RunCreation() {

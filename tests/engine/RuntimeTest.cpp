@@ -394,3 +394,51 @@ TEST_F(RuntimeTest, OneFrameRunsInTheDocumentedOrder) {
     rt.Step();
     EXPECT_EQ(Take(), (Lines{"input", "A:Frame", "animation", "navigation", "A:After", "end"}));
 }
+
+// Finding components by type answers from the runtime's per-type lists; it must answer exactly what a walk
+// of every object in creation order would: object order first, then each object's own component order,
+// subclasses included, inactive objects only when asked, doomed objects until the end of the frame.
+TEST_F(RuntimeTest, FindComponentsAnswersInSceneWalkOrderFromThePerTypeLists) {
+    GameObject* a = rt.CreateObject("A");
+    GameObject* b = rt.CreateObject("B");
+    GameObject* c = rt.CreateObject("C");
+    Probe* b1 = b->AddComponent<Probe>();
+    EarlyProbe* a1 = a->AddComponent<EarlyProbe>();  // added later, but A comes first in the walk
+    Probe* c1 = c->AddComponent<Probe>();
+    Probe* a2 = a->AddComponent<Probe>();
+    EXPECT_EQ(rt.FindComponents<Probe>(), (std::vector<Probe*>{a1, a2, b1, c1}));
+    EXPECT_EQ(rt.FindComponents<EarlyProbe>(), (std::vector<EarlyProbe*>{a1}));
+    EXPECT_EQ(rt.FindComponent<Probe>(), a1);
+
+    a->SetActive(false);
+    EXPECT_EQ(rt.FindComponents<Probe>(), (std::vector<Probe*>{b1, c1}));
+    EXPECT_EQ(rt.FindComponent<Probe>(), b1);
+    EXPECT_EQ(rt.FindComponents<Probe>(true), (std::vector<Probe*>{a1, a2, b1, c1}));
+    EXPECT_EQ(rt.FindComponent<EarlyProbe>(), nullptr);
+    a->SetActive(true);
+
+    rt.Destroy(b);
+    rt.Destroy(a2);
+    EXPECT_EQ(rt.FindComponents<Probe>(), (std::vector<Probe*>{a1, a2, b1, c1}));  // until the frame ends
+    rt.Step();
+    EXPECT_EQ(rt.FindComponents<Probe>(), (std::vector<Probe*>{a1, c1}));
+    EXPECT_TRUE(rt.FindComponents<EarlyProbe>().size() == 1);
+}
+
+TEST_F(RuntimeTest, StatsRecordEveryPhaseOfEveryFrameOnlyWhileOn) {
+    rt.CreateObject("A")->AddComponent<Probe>();
+    rt.Step();
+    EXPECT_EQ(rt.Stats(), nullptr);
+    rt.SetStatsEnabled(true);
+    rt.Run(3);
+    ASSERT_NE(rt.Stats(), nullptr);
+    EXPECT_EQ(rt.Stats()->Frames(), 3u);
+    for (size_t i = 0; i < FrameStats::kPhases; ++i)
+        for (double s : rt.Stats()->Phase(static_cast<FramePhase>(i))) EXPECT_GE(s, 0.0);
+    EXPECT_NE(rt.Stats()->Report().find("animation and navigation"), std::string::npos);
+    EXPECT_DOUBLE_EQ(FrameStats::Percentile({5, 1, 4, 2, 3}, 0.5), 3);
+    EXPECT_DOUBLE_EQ(FrameStats::Percentile({5, 1, 4, 2, 3}, 0.99), 5);
+    EXPECT_DOUBLE_EQ(FrameStats::Percentile({}, 0.5), 0);
+    rt.SetStatsEnabled(false);
+    EXPECT_EQ(rt.Stats(), nullptr);
+}

@@ -26,20 +26,30 @@ struct HandleId {
 };
 
 // The process-wide slot table shared by objects and components. Generations only grow, so a handle from
-// an earlier runtime (an earlier test) never resolves to a later object.
+// an earlier runtime (an earlier test) never resolves to a later object. Resolving is inline: every
+// handle read in a frame goes through it.
+namespace detail {
+struct HandleSlot {
+    uint32_t generation = 1;
+    void* target = nullptr;
+};
+}  // namespace detail
+
 class HandleTable {
   public:
     static HandleId Allocate(void* target);
     static void Release(HandleId id);
-    static void* Resolve(HandleId id);
+    static void* Resolve(HandleId id) {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.target : nullptr;
+    }
 
   private:
-    struct Slot {
-        uint32_t generation = 1;
-        void* target = nullptr;
-    };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeList();
+    using Slot = detail::HandleSlot;
+    // Slot 0 stays unused: a zero index is the empty handle.
+    static inline std::vector<Slot> slots_ = std::vector<Slot>(1);
+    static inline std::vector<uint32_t> free_;
 };
 
 // A weak reference to a scene object.

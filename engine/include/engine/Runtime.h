@@ -34,10 +34,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/FrameStats.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Registry.h"
@@ -101,6 +103,10 @@ class Runtime {
 
     // The first active object with exactly this name, in creation order, over all loaded scenes.
     GameObject* Find(const std::string& name) const;
+    // Components of type T (or a subclass) in the order a walk of the objects in creation order would
+    // meet them (object creation order, then the object's own component order), on active objects unless
+    // asked. Objects awaiting destruction at the end of the frame are still found. For registered types
+    // this costs what it returns: the runtime keeps the live components of each registered type.
     template <class T>
     T* FindComponent() const;
     template <class T>
@@ -137,6 +143,9 @@ class Runtime {
     void Run(int frames) {
         for (int i = 0; i < frames && !app_.QuitRequested(); ++i) Step();
     }
+    // Records the wall time of each frame phase and scene load from now on (off: stops and forgets).
+    void SetStatsEnabled(bool on);
+    const FrameStats* Stats() const { return stats_.get(); }
 
     // ---- delayed calls by name ----
     void Invoke(Component& target, const std::string& method, float delay);
@@ -188,6 +197,25 @@ class Runtime {
         std::string name;
         LoadMode mode;
     };
+    // The live components of one registered type, keyed by (object creation sequence, component order):
+    // the order the scene walk finds them in.
+    using ComponentKey = std::pair<uint64_t, uint64_t>;
+    struct TypeList {
+        const TypeInfo* type = nullptr;
+        std::map<ComponentKey, Component*> live;
+    };
+    // Which of the type lists hold components of a queried C++ type. A list's answer is learned from
+    // its first live component (every component of one registered type is of the same C++ type).
+    struct TypeQuery {
+        std::vector<signed char> verdict;  // by list index: 1 matches, 0 does not, -1 not known yet
+    };
+    using Matcher = bool (*)(const Component&);
+
+    void Index(Component& c);
+    void Unindex(Component& c, uint64_t objectSequence);
+    // Appends the matching components in scene-walk order; with `firstOnly`, at most the first.
+    void CollectOfType(std::type_index query, Matcher matches, bool includeInactive, bool firstOnly,
+                       std::vector<Component*>& out) const;
 
     GameObject* Copy(const TemplateRef& tmpl, GameObject* parent, const Vector3* position,
                      const Quaternion* rotation);
@@ -203,6 +231,7 @@ class Runtime {
     void RunDestroys();
     void ApplySceneRequests();
     bool BuildScene(const std::string& name, LoadMode mode);
+    bool ReplaceOrAddScene(const std::string& name, LoadMode mode);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void CollectTree(GameObject& root, std::vector<GameObject*>& out) const;
@@ -215,6 +244,11 @@ class Runtime {
     ContentDatabase* content_;
     RuntimeOptions options_;
     Runtime* previous_ = nullptr;
+
+    // Declared before the objects, so that it outlives them.
+    std::vector<TypeList> typeLists_;
+    std::map<const TypeInfo*, size_t> typeListOf_;
+    mutable std::map<std::type_index, TypeQuery> typeQueries_;
 
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  // by creation sequence
     std::map<uint32_t, uint64_t> objectSequence_;              // handle index -> key in objects_
@@ -250,22 +284,27 @@ class Runtime {
     Input input_;
     std::unique_ptr<SettingsStore> settings_;
     std::vector<std::unique_ptr<Service>> services_;
+    std::unique_ptr<FrameStats> stats_;
 };
 
 template <class T>
 T* Runtime::FindComponent() const {
-    for (auto& [seq, obj] : objects_)
-        if (obj->ActiveInHierarchy())
-            if (T* t = obj->template GetComponent<T>()) return t;
-    return nullptr;
+    std::vector<Component*> found;
+    CollectOfType(
+        std::type_index(typeid(T)), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        false, true, found);
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
 template <class T>
 std::vector<T*> Runtime::FindComponents(bool includeInactive) const {
+    std::vector<Component*> found;
+    CollectOfType(
+        std::type_index(typeid(T)), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        includeInactive, false, found);
     std::vector<T*> out;
-    for (auto& [seq, obj] : objects_)
-        if (includeInactive || obj->ActiveInHierarchy())
-            for (T* t : obj->template GetComponents<T>()) out.push_back(t);
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(static_cast<T*>(c));
     return out;
 }
 

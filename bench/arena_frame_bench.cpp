@@ -1,0 +1,145 @@
+// The arena frame as a player meets it: the real "Survival" content, the automatic player on, the run
+// summary recorded, with a fixed number of live enemies (10, 32, 100, 200) kept up by adding gun stickmen
+// and zombies from the real templates. Prints the median and 99th percentile of the whole frame (auto
+// player + engine step + summary) and of the engine step alone, and the cost per added enemy.
+//
+//   arena_frame_bench [CONTENT_DIR] [SECONDS_MEASURED]
+//
+// A development run, so the player does not die: a death would reload the arena and measure the load.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AutoPlayer.h"
+#include "GameTypes.h"
+#include "RunSummary.h"
+#include "combat/EnemyBase.h"
+#include "core/GameModel.h"
+#include "engine/Content.h"
+#include "engine/EngineTypes.h"
+#include "engine/FrameStats.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+
+#ifndef TARNVALE_BENCH_CONTENT
+#define TARNVALE_BENCH_CONTENT "content"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    int enemies = 0;
+    double frameMedian = 0, frameP99 = 0, stepMedian = 0, stepP99 = 0;
+    double liveAverage = 0;
+};
+
+int LiveEnemies() {
+    int n = 0;
+    if (game::GameModel::enemies)
+        for (auto& e : *game::GameModel::enemies)
+            if (e) ++n;
+    return n;
+}
+
+Figures Measure(const std::string& content, int target, double seconds) {
+    game::GameModel::ResetProcessState();
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    game::RegisterGameTypes(registry);
+    engine::ContentDatabase db(content, registry);
+    std::vector<engine::ContentError> errors;
+    if (!db.LoadAssets(errors)) {
+        std::fprintf(stderr, "no usable content in %s\n", content.c_str());
+        std::exit(1);
+    }
+    engine::RuntimeOptions options;
+    options.seed = 7;
+    engine::Runtime rt(registry, &db, options);
+    engine::InstallEngineServices(rt);
+    rt.App().SetDevelopmentRun(true);
+    tarnvale::SummaryRecorder recorder;
+    recorder.Begin(rt);
+    tarnvale::AutoPlayer player(7);
+    if (!rt.LoadSceneNow("Survival")) std::exit(1);
+
+    const char* kinds[] = {"Game/EnemyBlue", "Game/EnemyRed", "Game/Zombie"};
+    std::vector<engine::TemplateRef> templates;
+    for (const char* k : kinds) templates.push_back(rt.LoadTemplate(k));
+    int added = 0;
+    auto topUp = [&] {
+        for (int live = LiveEnemies(); live < target; ++live) {
+            const engine::TemplateRef& t = templates[static_cast<size_t>(added++) % templates.size()];
+            float angle = engine::Random::Range(0.0f, 6.2831853f);
+            float distance = engine::Random::Range(15.0f, 60.0f);
+            engine::Vector3 at{distance * std::cos(angle), 0.1f, distance * std::sin(angle)};
+            rt.Instantiate(t, at, engine::Quaternion::Identity());
+        }
+    };
+    auto frame = [&] {
+        topUp();
+        player.Drive(rt);
+        rt.Step();
+        recorder.AfterFrame(rt);
+    };
+    for (int i = 0; i < 72 * 5; ++i) frame();  // settle: spawns, first targets, the mesh
+
+    std::vector<double> whole, step;
+    long long liveSum = 0;
+    const int frames = static_cast<int>(seconds * 72);
+    for (int i = 0; i < frames; ++i) {
+        topUp();
+        Clock::time_point a = Clock::now();
+        player.Drive(rt);
+        Clock::time_point b = Clock::now();
+        rt.Step();
+        Clock::time_point c = Clock::now();
+        recorder.AfterFrame(rt);
+        Clock::time_point d = Clock::now();
+        whole.push_back(std::chrono::duration<double>(d - a).count());
+        step.push_back(std::chrono::duration<double>(c - b).count());
+        liveSum += LiveEnemies();
+    }
+    Figures f;
+    f.enemies = target;
+    f.frameMedian = engine::FrameStats::Percentile(whole, 0.5);
+    f.frameP99 = engine::FrameStats::Percentile(whole, 0.99);
+    f.stepMedian = engine::FrameStats::Percentile(step, 0.5);
+    f.stepP99 = engine::FrameStats::Percentile(step, 0.99);
+    f.liveAverage = static_cast<double>(liveSum) / frames;
+    recorder.Finish(rt, frames);
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string content = argc > 1 ? argv[1] : TARNVALE_BENCH_CONTENT;
+    double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    if (!(seconds > 0 && seconds < 3600)) seconds = 10.0;
+    std::printf("arena frame, \"Survival\", automatic player on, %.0f s measured at 72 frames per second\n",
+                seconds);
+    std::printf("%8s %10s %14s %12s %12s %12s\n", "enemies", "live avg", "frame median", "frame p99",
+                "step median", "step p99");
+    std::vector<Figures> all;
+    for (int n : {10, 32, 100, 200}) {
+        Figures f = Measure(content, n, seconds);
+        all.push_back(f);
+        std::printf("%8d %10.1f %11.3f ms %9.3f ms %9.3f ms %9.3f ms\n", f.enemies, f.liveAverage,
+                    1000 * f.frameMedian, 1000 * f.frameP99, 1000 * f.stepMedian, 1000 * f.stepP99);
+    }
+    for (size_t i = 1; i < all.size(); ++i) {
+        double perEnemy = (all[i].frameMedian - all[i - 1].frameMedian) /
+                          std::max(1.0, all[i].liveAverage - all[i - 1].liveAverage);
+        std::printf("cost per added enemy, %d -> %d: %.2f us\n", all[i - 1].enemies, all[i].enemies,
+                    1e6 * perEnemy);
+    }
+    return 0;
+}
