@@ -16,6 +16,13 @@ enum ExitCode : int {
     kExitChecksFailed = 4    // an "expect" check of the --script failed
 };
 
+// The accepted ranges of the numeric options; the command line refuses anything outside them rather than
+// clamping it, so a run is always the run that was asked for.
+constexpr double kMinDt = 1e-4;  // --dt, seconds
+constexpr double kMaxDt = 1.0;
+constexpr double kMaxSeconds = 1e6;     // --seconds: about eleven days of simulated time
+constexpr long long kMaxFrames = 1e18;  // --frames: fits a frame counter with room to spare
+
 struct Options {
     bool headless = false;
     bool checkContent = false;

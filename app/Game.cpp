@@ -1,6 +1,13 @@
 #include "Game.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -18,11 +25,9 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 
-#ifndef TARNVALE_DEFAULT_CONTENT
-#define TARNVALE_DEFAULT_CONTENT "content"
-#endif
-
 namespace tarnvale {
+
+namespace fs = std::filesystem;
 
 const char* const kFirstScene = "Survival";
 
@@ -31,8 +36,8 @@ namespace {
 // How long a run lasts when neither --frames nor --seconds is given: there is no window to close yet.
 constexpr double kDefaultSeconds = 60.0;
 
-std::string ContentDir(const Options& o) {
-    return o.contentDir.empty() ? TARNVALE_DEFAULT_CONTENT : o.contentDir;
+std::string Quoted(const fs::path& p) {
+    return "\"" + p.string() + "\"";
 }
 
 void BuildRegistry(engine::Registry& registry) {
@@ -40,27 +45,193 @@ void BuildRegistry(engine::Registry& registry) {
     game::RegisterGameTypes(registry);
 }
 
-// Routes the log to standard error and, with --log, to a file; restores the default when the run ends.
+// Routes the log to standard error and, once Open names a file, to that file too. The file is opened only
+// after the run's inputs are read; the lines logged before that are kept and written first, so the file
+// still holds the whole log. Restores the default sink when the run ends.
 class LogRouting {
   public:
-    explicit LogRouting(const std::string& file) {
-        if (!file.empty()) {
-            out_ = std::make_shared<std::ofstream>(file, std::ios::trunc);
-            ok_ = static_cast<bool>(*out_);
-        }
-        auto out = out_;
-        engine::Log::SetSink([out](const std::string& line) {
+    explicit LogRouting(bool fileToCome) : state_(std::make_shared<State>()) {
+        state_->buffering = fileToCome;
+        auto state = state_;
+        engine::Log::SetSink([state](const std::string& line) {
             std::cerr << line << '\n';
-            if (out && *out) *out << line << '\n' << std::flush;
+            if (state->buffering) state->early.push_back(line);
+            if (state->out && *state->out) *state->out << line << '\n' << std::flush;
         });
     }
     ~LogRouting() { engine::Log::ResetSink(); }
-    bool Ok() const { return ok_; }
+
+    bool Open(const std::string& file) {
+        auto out = std::make_shared<std::ofstream>(file, std::ios::trunc);
+        if (!*out) return false;
+        for (const std::string& line : state_->early) *out << line << '\n';
+        out->flush();
+        state_->early.clear();
+        state_->buffering = false;
+        state_->out = out;
+        return static_cast<bool>(*out);
+    }
 
   private:
-    std::shared_ptr<std::ofstream> out_;
-    bool ok_ = true;
+    struct State {
+        bool buffering = false;
+        std::vector<std::string> early;
+        std::shared_ptr<std::ofstream> out;
+    };
+    std::shared_ptr<State> state_;
 };
+
+// A file replaced whole: the text goes to a temporary file in the target's folder, which is renamed over the
+// target only once it is completely written. The target holds the earlier file or the new one, never a part;
+// if anything fails, the temporary file is removed and the target is left as it was.
+class ReplacedFile {
+  public:
+    ReplacedFile() = default;
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+    ~ReplacedFile() { Discard(); }
+
+    bool Create(const fs::path& given, std::string& error) {
+        std::error_code ec;
+        // Through a symbolic link to the file it names, so the link stays a link.
+        target_ = fs::weakly_canonical(fs::absolute(given, ec), ec);
+        if (ec) target_ = fs::absolute(given);
+        if (fs::is_directory(target_, ec)) {
+            error = Quoted(given) + " is a folder";
+            return false;
+        }
+        std::string name = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+        fd_ = ::mkstemp(name.data());
+        if (fd_ < 0) {
+            error = "cannot write " + Quoted(given) + " (" + std::strerror(errno) + ")";
+            return false;
+        }
+        temp_ = name;
+        // mkstemp makes the file private; give it the mode a plain new file would have.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+        return true;
+    }
+
+    bool Commit(const std::string& text, std::string& error) {
+        const char* p = text.data();
+        size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return Fail(error);
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        if (::fsync(fd_) != 0) return Fail(error);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(error);
+        temp_.clear();
+        return true;
+    }
+
+  private:
+    bool Fail(std::string& error) {
+        error = "cannot write " + Quoted(target_) + " (" + std::strerror(errno) + ")";
+        Discard();
+        return false;
+    }
+    void Discard() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+
+    fs::path target_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+// The path a name resolves to: absolute, with symbolic links, "." and ".." resolved as far as it exists.
+fs::path Resolved(const fs::path& p) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(p, ec);
+    if (ec) return p.lexically_normal();
+    fs::path r = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : r;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    if (Resolved(a) == Resolved(b)) return true;
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;  // hard links
+}
+
+bool Inside(const fs::path& p, const fs::path& folder) {
+    fs::path f = Resolved(folder);
+    if (f.filename().empty()) f = f.parent_path();  // "dir/"
+    const fs::path q = Resolved(p);
+    return std::mismatch(f.begin(), f.end(), q.begin(), q.end()).first == f.end();
+}
+
+// Refuses an output file that names one of the run's inputs, or the other output: opening it for writing
+// would destroy the input before it is read. Returns the message, empty when the outputs are safe.
+std::string CheckOutputs(const Options& o, const fs::path& content, const fs::path& data) {
+    struct Input {
+        fs::path path;
+        std::string what;
+    };
+    std::vector<Input> inputs;
+    if (!o.script.empty()) inputs.push_back({o.script, "the --script file"});
+    const fs::path settings = data / "settings.db";
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+        inputs.push_back(
+            {settings.string() + suffix, "the settings file " + Quoted(settings.string() + suffix)});
+    struct Output {
+        const char* option;
+        const std::string& file;
+    };
+    const Output outputs[] = {{"--log", o.logFile}, {"--summary-json", o.summaryJson}};
+    for (const Output& out : outputs) {
+        if (out.file.empty()) continue;
+        auto refuse = [&](const std::string& what) {
+            return std::string(out.option) + ": " + Quoted(out.file) + " is " + what +
+                   "; it is not overwritten";
+        };
+        for (const Input& in : inputs)
+            if (SameFile(out.file, in.path)) return refuse(in.what);
+        if (Inside(out.file, content)) return refuse("inside the content folder " + Quoted(content));
+    }
+    if (!o.logFile.empty() && !o.summaryJson.empty() && SameFile(o.logFile, o.summaryJson))
+        return "--summary-json: " + Quoted(o.summaryJson) + " is also the --log file";
+    return {};
+}
+
+// A --data-dir named on the command line must be a folder we can use; returns why not, empty when usable.
+std::string CheckDataDir(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return Quoted(dir) + " is not a folder";
+    fs::create_directories(dir, ec);
+    if (ec) return Quoted(dir) + " cannot be created (" + ec.message() + ")";
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0)
+        return Quoted(dir) + " cannot be used (" + std::strerror(errno) + ")";
+    return {};
+}
+
+// The frames a run lasts. The command line keeps --seconds and --dt in range; this still checks before the
+// cast, so that no value makes the conversion undefined.
+long long FrameCount(const Options& o) {
+    if (o.frames) return std::max(0LL, *o.frames);
+    const double frames = std::ceil((o.seconds ? *o.seconds : kDefaultSeconds) / o.dt - 1e-9);
+    if (!(frames > 0)) return 0;
+    return frames < static_cast<double>(kMaxFrames) ? static_cast<long long>(frames) : kMaxFrames;
+}
+
+// The content folder of a run, or empty after printing where it was looked for.
+fs::path RunContentDir(const Options& o) {
+    std::string error;
+    fs::path dir = ResolveContentDir(o.contentDir, ExecutablePath(), error);
+    if (dir.empty()) std::cerr << "tarnvale: " << error << '\n';
+    return dir;
+}
 
 const char* TypeName(engine::SettingType t) {
     switch (t) {
@@ -75,35 +246,67 @@ const char* TypeName(engine::SettingType t) {
 
 }  // namespace
 
+fs::path ExecutablePath() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe;
+}
+
+std::vector<fs::path> ContentSearchPath(const fs::path& executable) {
+    if (executable.empty()) return {};
+    const fs::path dir = executable.parent_path();
+    return {dir / "content", (dir / ".." / "share" / "tarnvale" / "content").lexically_normal()};
+}
+
+fs::path ResolveContentDir(const std::string& given, const fs::path& executable, std::string& error) {
+    if (!given.empty()) return given;
+    const std::vector<fs::path> places = ContentSearchPath(executable);
+    std::string looked;
+    for (const fs::path& place : places) {
+        std::error_code ec;
+        if (fs::is_directory(place, ec)) return place;
+        looked += (looked.empty() ? "" : ", ") + Quoted(place);
+    }
+    error = places.empty() ? "no content folder: the executable's own folder is unknown; give --content DIR"
+                           : "no content folder: looked in " + looked + "; give --content DIR";
+    return {};
+}
+
 int CheckContent(const Options& options) {
+    const fs::path content = RunContentDir(options);
+    if (content.empty()) return kExitRunFailed;
     engine::Registry registry;
     BuildRegistry(registry);
-    engine::ContentDatabase db(ContentDir(options), registry);
+    engine::ContentDatabase db(content, registry);
     std::vector<engine::ContentError> errors;
     db.LoadAssets(errors);
     auto more = db.CheckAll();
     errors.insert(errors.end(), more.begin(), more.end());
     for (auto& e : errors) std::cerr << e.ToString() << '\n';
     std::cout << "checked " << db.SceneNames().size() << " scenes and " << db.TemplatePaths().size()
-              << " templates in " << ContentDir(options) << ": " << errors.size() << " errors\n";
+              << " templates in " << content.string() << ": " << errors.size() << " errors\n";
     return errors.empty() ? kExitOk : kExitContentErrors;
 }
 
 int RunGame(const Options& options, RunSummary* summaryOut) {
-    LogRouting logRouting(options.logFile);
-    if (!logRouting.Ok()) {
-        std::cerr << "tarnvale: --log: cannot write " << options.logFile << '\n';
-        return kExitUsage;
-    }
-    // Opened before the run, so that a file that cannot be written is refused at once, not after it.
-    std::ofstream summaryFile;
-    if (!options.summaryJson.empty()) {
-        summaryFile.open(options.summaryJson, std::ios::trunc);
-        if (!summaryFile) {
-            std::cerr << "tarnvale: --summary-json: cannot write " << options.summaryJson << '\n';
+    LogRouting logRouting(!options.logFile.empty());
+    const fs::path content = RunContentDir(options);
+    if (content.empty()) return kExitRunFailed;
+    // A folder named on the command line must work; the default one only gets the settings store's message.
+    if (!options.dataDir.empty()) {
+        if (std::string why = CheckDataDir(options.dataDir); !why.empty()) {
+            std::cerr << "tarnvale: --data-dir: " << why << '\n';
             return kExitUsage;
         }
     }
+    const fs::path data =
+        options.dataDir.empty() ? engine::Application::DefaultDataFolder() : fs::path(options.dataDir);
+    if (std::string clash = CheckOutputs(options, content, data); !clash.empty()) {
+        std::cerr << "tarnvale: " << clash << '\n';
+        return kExitUsage;
+    }
+
+    // The inputs are read before any output is opened.
     Script script;
     if (!options.script.empty()) {
         std::string error;
@@ -116,23 +319,38 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
 
     engine::Registry registry;
     BuildRegistry(registry);
-    engine::ContentDatabase db(ContentDir(options), registry);
+    engine::ContentDatabase db(content, registry);
     std::vector<engine::ContentError> errors;
     if (!db.LoadAssets(errors)) {
         for (auto& e : errors) engine::Log::Error(e.ToString());
-        std::cerr << "tarnvale: no usable content in " << ContentDir(options) << '\n';
+        std::cerr << "tarnvale: no usable content in " << content.string() << '\n';
         return kExitRunFailed;
     }
     for (auto& e : errors) engine::Log::Error(e.ToString());
 
+    if (!options.logFile.empty() && !logRouting.Open(options.logFile)) {
+        std::cerr << "tarnvale: --log: cannot write " << Quoted(options.logFile) << '\n';
+        return kExitUsage;
+    }
+    // Made before the run, so that a file that cannot be written is refused at once, not after it.
+    ReplacedFile summaryFile;
+    if (!options.summaryJson.empty()) {
+        std::string error;
+        if (!summaryFile.Create(options.summaryJson, error)) {
+            std::cerr << "tarnvale: --summary-json: " << error << '\n';
+            return kExitUsage;
+        }
+    }
+
     engine::RuntimeOptions ro;
     ro.seed = options.seed;
     ro.frameTime = static_cast<float>(options.dt);
+    // A frame time above the stall limit would be cut to it, and the run would simulate less time than
+    // asked; the limit rises to the frame time instead.
+    ro.maxFrameTime = std::max(ro.maxFrameTime, ro.frameTime);
     engine::Runtime runtime(registry, &db, ro);
     engine::InstallEngineServices(runtime);
 
-    std::filesystem::path data = options.dataDir.empty() ? engine::Application::DefaultDataFolder()
-                                                         : std::filesystem::path(options.dataDir);
     std::string message;
     runtime.SetSettingsStore(engine::SettingsStore::OpenFile(data / "settings.db", &message));
     if (!message.empty()) engine::Log::Line(message);
@@ -143,7 +361,7 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
 
     std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (!runtime.SceneExists(scene)) {
-        std::cerr << "tarnvale: --scene: no scene \"" << scene << "\" in " << ContentDir(options) << '\n';
+        std::cerr << "tarnvale: --scene: no scene \"" << scene << "\" in " << content.string() << '\n';
         return kExitUsage;
     }
     // The side is chosen before the start scene loads: the arena sets itself up for it.
@@ -154,10 +372,7 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     if (options.autoplay) autoPlayer.emplace(options.seed);
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 
-    long long frames = options.frames
-                           ? *options.frames
-                           : static_cast<long long>(std::ceil(
-                                 (options.seconds ? *options.seconds : kDefaultSeconds) / options.dt - 1e-9));
+    const long long frames = FrameCount(options);
     long long ran = 0;
     while (ran < frames && !app.QuitRequested()) {
         // The script first: with both, the auto player has the last word on the controls it uses.
@@ -176,11 +391,10 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
               << runtime.CurrentSceneName() << "\"\n";
     RunSummary summary = recorder.Finish(runtime, ran);
     std::cout << summary.Text();
-    if (summaryFile.is_open()) {
-        summaryFile << summary.Json().dump(2) << '\n';
-        summaryFile.close();
-        if (!summaryFile) {
-            std::cerr << "tarnvale: --summary-json: cannot write " << options.summaryJson << '\n';
+    if (!options.summaryJson.empty()) {
+        std::string error;
+        if (!summaryFile.Commit(summary.JsonText(), error)) {
+            std::cerr << "tarnvale: --summary-json: " << error << '\n';
             return kExitUsage;
         }
     }

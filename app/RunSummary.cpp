@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/GameEvents.h"
@@ -64,11 +65,11 @@ std::string RunSummary::Text() const {
     return out.str();
 }
 
-nlohmann::json RunSummary::Json() const {
+std::string RunSummary::JsonText() const {
     nlohmann::json results = nlohmann::json::array();
     for (const TeamMatchResult& m : matches)
         results.push_back({{"red", m.red}, {"blue", m.blue}, {"winner", m.winner}});
-    return {
+    nlohmann::json document = {
         {"scenesVisited", scenesVisited},
         {"timeSurvived", {{"longest", Round3(longestSurvived)}, {"total", Round3(totalSurvived)}}},
         {"deaths", deaths},
@@ -87,6 +88,7 @@ nlohmann::json RunSummary::Json() const {
         {"frames", frames},
         {"seconds", Round3(seconds)},
     };
+    return document.dump(2) + "\n";
 }
 
 // ---- the recorder ----

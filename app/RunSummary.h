@@ -24,8 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 class Runtime;
 }
@@ -62,7 +60,8 @@ struct RunSummary {
 
     // Plain text lines, the first "summary".
     std::string Text() const;
-    nlohmann::json Json() const;
+    // The JSON document, two-space indented, ending in a newline: what --summary-json writes.
+    std::string JsonText() const;
 };
 
 // Follows a run: subscribe it before the start scene loads, call AfterFrame after every frame, and Finish at

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,7 +309,7 @@ TEST_F(AutoPlayerTest, TheSummaryCountsDeathsKillsByKindAndEverySurvivalRun) {
     EXPECT_EQ(s.frames, 12);
     EXPECT_EQ(s.result, "none");
 
-    nlohmann::json j = s.Json();
+    nlohmann::json j = nlohmann::json::parse(s.JsonText());
     EXPECT_EQ(j["deaths"], 2);
     EXPECT_EQ(j["kills"], (nlohmann::json{{"total", 3}, {"stickmen", 1}, {"zombies", 1}}));
     EXPECT_EQ(j["timeSurvived"], (nlohmann::json{{"longest", 5.0}, {"total", 8.0}}));
@@ -346,8 +347,9 @@ TEST_F(AutoPlayerTest, TheTeamMatchResultIsTheWinnerTheVictoryScreenShows) {
         EXPECT_EQ(s.result, c.winner);
         ASSERT_EQ(s.matches.size(), 1u);
         EXPECT_EQ(s.matches[0], (tarnvale::TeamMatchResult{c.red, c.blue, c.winner}));
-        EXPECT_EQ(s.Json()["teamMatch"]["result"], c.winner);
-        EXPECT_EQ(s.Json()["teamMatch"]["matchesPlayed"], 1);
+        const nlohmann::json j = nlohmann::json::parse(s.JsonText());
+        EXPECT_EQ(j["teamMatch"]["result"], c.winner);
+        EXPECT_EQ(j["teamMatch"]["matchesPlayed"], 1);
     }
 }
 
