@@ -564,7 +564,9 @@ Vector3 NavMesh::AwayFromEdges(dtPolyRef& ref, Vector3 point, float clearance) c
     }
     // A corner needs a push from each side.
     for (int round = 0; round < 3; ++round) {
-        float dist = 0, hit[3], normal[3];
+        // Detour writes the wall point only when it finds a wall within the radius, yet always derives the
+        // normal from it: unset, that read would be of whatever the stack held.
+        float dist = 0, hit[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
         if (dtStatusFailed(query_->findDistanceToWall(ref, p, clearance, &filter_, &dist, hit, normal)) ||
             dist >= clearance - 1e-3f)
             break;
