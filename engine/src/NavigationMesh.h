@@ -84,8 +84,6 @@ struct DetourDeleter {
 
 class NavMesh {
   public:
-    // Null when there is nothing walkable or the build fails (failures write an error line).
-    static std::unique_ptr<NavMesh> Build(const SourceGeometry& geometry, const BuildConfig& config);
     // The mesh of built data; `geometry` and `config` must be those it was built from (the floor
     // surface comes from the source triangles). Null for empty or unusable data.
     static std::unique_ptr<NavMesh> FromData(const MeshData& data, const SourceGeometry& geometry,
