@@ -21,6 +21,7 @@
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
+#include "engine/Navigation.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
@@ -356,6 +357,9 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     if (!message.empty()) engine::Log::Line(message);
     engine::Application& app = runtime.App();
     app.SetDataFolder(data);
+    // Built navigation meshes outlive the run there: later starts load them instead of building.
+    if (auto* nav = runtime.GetService<engine::NavigationWorld>())
+        nav->SetCacheFolder(engine::NavigationWorld::DefaultCacheFolder());
     app.SetDevelopmentRun(options.dev);
     if (!options.headset.empty()) app.SetHeadset(options.headset, options.headset);
 

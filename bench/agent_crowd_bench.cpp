@@ -129,6 +129,7 @@ BENCHMARK(BM_CrowdFrame)->Arg(32)->Arg(100)->Unit(benchmark::kMicrosecond);
 void BM_ArenaMeshBuild(benchmark::State& state) {
     Arena arena(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        NavigationWorld::ClearMemoryCache();  // a build each time, not the cached mesh
         arena.Nav().SetSettings(arena.Nav().Settings());
         benchmark::DoNotOptimize(arena.Nav().HasMesh());
     }

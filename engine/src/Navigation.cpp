@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "NavigationCache.h"
 #include "NavigationMesh.h"
 #include "engine/EngineTypes.h"
 #include "engine/Object.h"
@@ -70,6 +72,7 @@ struct NavigationWorld::Impl {
     Runtime* runtime = nullptr;  // the runtime that owns this service; it outlives the service
     NavigationSettings settings;
     bool settingsChanged = true;
+    std::filesystem::path cacheFolder;
     std::vector<nav::GeometryKey> key;  // the navigation colliders of the last build
     int buildCount = 0;
     // Declared before the crowd, which refers to it, so that it goes last.
@@ -240,6 +243,30 @@ int NavigationWorld::PolygonCount() const {
     return impl_->mesh ? impl_->mesh->PolygonCount() : 0;
 }
 
+void NavigationWorld::SetCacheFolder(std::filesystem::path folder) {
+    impl_->cacheFolder = std::move(folder);
+}
+
+const std::filesystem::path& NavigationWorld::CacheFolder() const {
+    return impl_->cacheFolder;
+}
+
+std::filesystem::path NavigationWorld::DefaultCacheFolder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tarnvale";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "tarnvale";
+    return {};
+}
+
+NavigationCacheStatistics NavigationWorld::CacheStatistics() {
+    return nav::MeshCache::Instance().Statistics();
+}
+
+void NavigationWorld::ClearMemoryCache() {
+    nav::MeshCache::Instance().ClearMemory();
+}
+
 const NavigationSettings& NavigationWorld::Settings() const {
     return impl_->settings;
 }
@@ -270,7 +297,10 @@ void NavigationWorld::Refresh() {
         if (NavMeshAgent* a = ref.Get()) a->crowdIndex_ = -1;
     nav::BuildConfig config{m.settings.agentRadius, m.settings.agentHeight, m.settings.maxClimb,
                             m.settings.maxSlope};
-    m.mesh = nav::NavMesh::Build(nav::CollectGeometry(colliders), config);
+    nav::SourceGeometry geometry = nav::CollectGeometry(colliders);
+    std::shared_ptr<const nav::MeshData> data =
+        nav::MeshCache::Instance().Get(geometry, config, m.cacheFolder);
+    m.mesh = data ? nav::NavMesh::FromData(*data, geometry, config) : nullptr;
     ++m.buildCount;
     if (m.mesh && !m.MakeCrowd(m.crowdCapacity)) m.mesh.reset();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -156,6 +157,10 @@ bool AddCollider(SourceGeometry& g, const Collider& c, bool isFloor) {
     return true;
 }
 
+void LogBuildFailure(const char* step) {
+    Log::Error(std::string("navigation: building the mesh failed (") + step + ")");
+}
+
 // ---- Recast objects ----
 
 struct RecastDeleter {
@@ -250,6 +255,28 @@ SourceGeometry CollectGeometry(const std::vector<Collider*>& colliders) {
     return g;
 }
 
+uint64_t Fnv1a(const void* bytes, size_t size, uint64_t hash) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "vertices are hashed as packed floats");
+
+uint64_t BuildHash(const SourceGeometry& g, const BuildConfig& config) {
+    // Floats go in as their bits: the build sees bits, and -0 or a last-digit change is another build.
+    const uint32_t format[2] = {kMeshDataFormat, DT_NAVMESH_VERSION};
+    uint64_t h = Fnv1a(format, sizeof format);
+    const float settings[4] = {config.agentRadius, config.agentHeight, config.maxClimb, config.maxSlope};
+    h = Fnv1a(settings, sizeof settings, h);
+    const uint64_t counts[3] = {g.verts.size(), g.tris.size(), static_cast<uint64_t>(g.floorTriangles)};
+    h = Fnv1a(counts, sizeof counts, h);
+    h = Fnv1a(g.verts.data(), g.verts.size() * sizeof(Vector3), h);
+    h = Fnv1a(g.tris.data(), g.tris.size() * sizeof(int), h);
+    for (bool f : g.floor) h = Fnv1a(&f, 1, h);
+    return h;
+}
+
 void DetourDeleter::operator()(dtNavMesh* m) const {
     dtFreeNavMesh(m);
 }
@@ -257,11 +284,11 @@ void DetourDeleter::operator()(dtNavMeshQuery* q) const {
     dtFreeNavMeshQuery(q);
 }
 
-std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConfig& config) {
-    if (g.floorTriangles == 0) return nullptr;
+BuildResult BuildData(const SourceGeometry& g, const BuildConfig& config, MeshData& out) {
+    if (g.floorTriangles == 0) return BuildResult::Empty;
     auto fail = [](const char* step) {
-        Log::Error(std::string("navigation: building the mesh failed (") + step + ")");
-        return nullptr;
+        LogBuildFailure(step);
+        return BuildResult::Failed;
     };
 
     // Bounds: the floors' extent; above them, room for an agent's height so overhanging obstacles count.
@@ -319,7 +346,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
+    if (cfg.width <= 0 || cfg.height <= 0) return BuildResult::Empty;
 
     rcContext ctx(false);
     const int nverts = static_cast<int>(g.verts.size());
@@ -362,7 +389,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
         return fail("contours");
     RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
-    if (pmesh->npolys == 0) return nullptr;
+    if (pmesh->npolys == 0) return BuildResult::Empty;
     RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
@@ -396,6 +423,27 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("mesh data");
+    out.detour.assign(data, data + dataSize);
+    dtFree(data);
+    out.cellSize = cfg.cs;
+    out.cellHeight = cfg.ch;
+    rcVcopy(out.bmin, pmesh->bmin);
+    rcVcopy(out.bmax, pmesh->bmax);
+    return BuildResult::Built;
+}
+
+std::unique_ptr<NavMesh> NavMesh::FromData(const MeshData& d, const SourceGeometry& g,
+                                           const BuildConfig& config) {
+    if (d.detour.empty()) return nullptr;
+    auto fail = [](const char* step) {
+        LogBuildFailure(step);
+        return nullptr;
+    };
+    // Detour frees the tile data with its own allocator.
+    const int dataSize = static_cast<int>(d.detour.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(d.detour.size(), DT_ALLOC_PERM));
+    if (!data) return fail("mesh data");
+    std::memcpy(data, d.detour.data(), d.detour.size());
 
     auto out = std::unique_ptr<NavMesh>(new NavMesh());
     out->mesh_.reset(dtAllocNavMesh());
@@ -409,10 +457,10 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
         return fail("query");
     out->filter_.setIncludeFlags(kWalkableFlag);
     out->filter_.setExcludeFlags(0);
-    out->cs_ = cfg.cs;
-    out->ch_ = cfg.ch;
-    rcVcopy(out->bmin_, pmesh->bmin);
-    rcVcopy(out->bmax_, pmesh->bmax);
+    out->cs_ = d.cellSize;
+    out->ch_ = d.cellHeight;
+    dtVcopy(out->bmin_, d.bmin);
+    dtVcopy(out->bmax_, d.bmax);
 
     // Components: flood over the polygon links.
     const dtNavMesh* nav = out->mesh_.get();
@@ -443,7 +491,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const SourceGeometry& g, const BuildConf
     // Surface triangles for snapping: every face flat enough to stand on, floors and obstacle tops alike.
     const float minUp = std::cos(config.maxSlope * kDegToRad);
     std::vector<SurfaceGrid::Tri> surface;
-    for (int t = 0; t < ntris; ++t) {
+    for (int t = 0; t < static_cast<int>(g.floor.size()); ++t) {
         Vector3 a = g.verts[g.tris[t * 3]], b = g.verts[g.tris[t * 3 + 1]], c = g.verts[g.tris[t * 3 + 2]];
         Vector3 n = Cross(b - a, c - a).Normalized();
         if (n.y > minUp) surface.push_back({a, b, c});
@@ -516,7 +564,9 @@ Vector3 NavMesh::AwayFromEdges(dtPolyRef& ref, Vector3 point, float clearance) c
     }
     // A corner needs a push from each side.
     for (int round = 0; round < 3; ++round) {
-        float dist = 0, hit[3], normal[3];
+        // Detour writes the wall point only when it finds a wall within the radius, yet always derives the
+        // normal from it: unset, that read would be of whatever the stack held.
+        float dist = 0, hit[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
         if (dtStatusFailed(query_->findDistanceToWall(ref, p, clearance, &filter_, &dist, hit, normal)) ||
             dist >= clearance - 1e-3f)
             break;

@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,28 @@ struct BuildConfig {
     float maxSlope = 45.0f;
 };
 
+// The layout of MeshData and of the build behind it. Raise it whenever the build or the stored layout
+// changes: meshes cached under the old number are then never used.
+constexpr uint32_t kMeshDataFormat = 1;
+
+// What a build produces, kept as plain bytes so that the memory and disk caches hold the very data a fresh
+// build hands to Detour: a mesh made from them is the mesh a build makes.
+struct MeshData {
+    float cellSize = 0, cellHeight = 0;
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+    std::vector<unsigned char> detour;  // Detour's tile data; empty when nothing is walkable
+};
+
+// Identifies a build: the source triangles (in build order, bit for bit), the build settings and the
+// format of MeshData. Equal hashes mean the build would produce equal data.
+uint64_t BuildHash(const SourceGeometry& geometry, const BuildConfig& config);
+// FNV-1a 64 over `size` bytes, continuing from `hash`.
+uint64_t Fnv1a(const void* bytes, size_t size, uint64_t hash = 0xcbf29ce484222325ull);
+
+enum class BuildResult { Built, Empty, Failed };
+// The Recast build. Empty: nothing walkable (not an error). Failed: an error line was written.
+BuildResult BuildData(const SourceGeometry& geometry, const BuildConfig& config, MeshData& out);
+
 struct DetourDeleter {
     void operator()(dtNavMesh* m) const;
     void operator()(dtNavMeshQuery* q) const;
@@ -61,8 +84,10 @@ struct DetourDeleter {
 
 class NavMesh {
   public:
-    // Null when there is nothing walkable or the build fails (failures write an error line).
-    static std::unique_ptr<NavMesh> Build(const SourceGeometry& geometry, const BuildConfig& config);
+    // The mesh of built data; `geometry` and `config` must be those it was built from (the floor
+    // surface comes from the source triangles). Null for empty or unusable data.
+    static std::unique_ptr<NavMesh> FromData(const MeshData& data, const SourceGeometry& geometry,
+                                             const BuildConfig& config);
 
     dtNavMesh* Detour() const { return mesh_.get(); }
     const dtQueryFilter& Filter() const { return filter_; }

@@ -1,10 +1,16 @@
-// Navigation: the mesh built from floor and obstacle colliders, agent placement, paths, steering and
-// rebuilds.
+// Navigation: the mesh built from floor and obstacle colliders, agent placement, paths, steering,
+// rebuilds and the mesh cache.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -626,8 +632,9 @@ TEST(NavigationRebuild, OnlyAChangeInTheSetOfNavigationCollidersRebuilds) {
 namespace {
 
 // A crowd crossing an arena with obstacles; every object's position and rotation at every frame.
-std::vector<float> CrowdRun() {
+std::vector<float> CrowdRun(const std::filesystem::path& cacheFolder = {}) {
     NavScene s;
+    s.nav->SetCacheFolder(cacheFolder);
     s.Floor(-15, 15, -15, 15);
     s.Box("Pillar", {0, 1, 0}, {2, 2, 2}, false);
     s.Box("Wall", {4, 1, -4}, {6, 2, 0.5f}, false, Quaternion::Euler(0, 30, 0));
@@ -671,4 +678,271 @@ TEST(NavigationDeterminism, TheSameRunTwiceGivesBitIdenticalPoses) {
         moved += Horizontal({first[i * 7], 0, first[i * 7 + 2]}, {first[first.size() - frame + i * 7], 0,
                                                                   first[first.size() - frame + i * 7 + 2]});
     EXPECT_GT(moved, 8 * 15.0f);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Mesh cache
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() /
+                ("tarnvale-navcache-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::permissions(path_ / "locked", fs::perms::owner_all, ec);
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// What the process-wide cache did since `before`.
+NavigationCacheStatistics Since(const NavigationCacheStatistics& before) {
+    NavigationCacheStatistics now = NavigationWorld::CacheStatistics();
+    return {now.builds - before.builds,
+            now.memoryHits - before.memoryHits,
+            now.diskHits - before.diskHits,
+            now.diskWrites - before.diskWrites,
+            now.rejectedFiles - before.rejectedFiles,
+            0};
+}
+
+struct ArenaVariant {
+    float pillarX = 0;
+    float agentRadius = 0.5f;
+};
+
+// A small arena loaded into a fresh runtime; true if an agent in it stands on the mesh and can plan across.
+bool LoadArena(const fs::path& cacheFolder, ArenaVariant v = {}) {
+    NavScene s;
+    s.nav->SetCacheFolder(cacheFolder);
+    NavigationSettings settings;
+    settings.agentRadius = v.agentRadius;
+    s.nav->SetSettings(settings);
+    s.Floor(-10, 10, -10, 10);
+    s.Box("Pillar", {v.pillarX, 1, 0}, {2, 2, 2}, false);
+    NavMeshAgent* a = s.Agent({-5, 0, 0});
+    return a->IsOnNavMesh() && a->SetDestination({5, 0, 0});
+}
+
+std::vector<fs::path> CacheFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+    return files;
+}
+
+}  // namespace
+
+TEST(NavigationCache, OnlyANewBuildInputBuildsAgain) {
+    struct Case {
+        const char* name;
+        ArenaVariant second;
+        int builds;
+    };
+    const Case cases[] = {
+        {"the same arena again", {}, 0},
+        {"a pillar a hundredth to the side", {0.01f, 0.5f}, 1},
+        {"another agent radius", {0, 0.4f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavigationWorld::ClearMemoryCache();
+        ASSERT_TRUE(LoadArena({}));
+        const NavigationCacheStatistics before = NavigationWorld::CacheStatistics();
+        ASSERT_TRUE(LoadArena({}, c.second));
+        NavigationCacheStatistics d = Since(before);
+        EXPECT_EQ(d.builds, c.builds);
+        EXPECT_EQ(d.memoryHits, 1 - c.builds);
+    }
+}
+
+TEST(NavigationCache, GoingBackToEarlierGeometryInARunTakesItsMeshFromMemory) {
+    NavigationWorld::ClearMemoryCache();
+    NavScene s;
+    s.Floor(-10, 10, -10, 10);
+    BoxCollider* pillar = s.Box("Pillar", {0, 1, 0}, {2, 2, 2}, false);
+    s.Agent({-5, 0, 0});
+    s.rt->Run(2);
+    const NavigationCacheStatistics before = NavigationWorld::CacheStatistics();
+    const int made = s.nav->BuildCount();
+    pillar->SetEnabled(false);
+    s.rt->Run(2);
+    pillar->SetEnabled(true);
+    s.rt->Run(2);
+    EXPECT_EQ(s.nav->BuildCount() - made, 2) << "both changes gave the world a new mesh";
+    EXPECT_EQ(Since(before).builds, 1) << "only the pillar-less one was built";
+    EXPECT_EQ(Since(before).memoryHits, 1);
+}
+
+TEST(NavigationCache, MeshesFromMemoryAndDiskMoveAgentsExactlyAsAFreshBuild) {
+    TempFolder folder;
+    NavigationWorld::ClearMemoryCache();
+    NavigationCacheStatistics before = NavigationWorld::CacheStatistics();
+    const std::vector<float> built = CrowdRun(folder.path());
+    NavigationCacheStatistics d = Since(before);
+    EXPECT_EQ(d.builds, 1);
+    EXPECT_EQ(d.diskWrites, 1);
+    ASSERT_EQ(CacheFiles(folder.path()).size(), 1u);
+
+    struct Case {
+        const char* name;
+        bool clearMemory;
+        int diskHits, memoryHits;
+    };
+    const Case cases[] = {
+        {"a fresh process: from disk", true, 1, 0},
+        {"a reload: from memory", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.clearMemory) NavigationWorld::ClearMemoryCache();
+        before = NavigationWorld::CacheStatistics();
+        const std::vector<float> cached = CrowdRun(folder.path());
+        d = Since(before);
+        EXPECT_EQ(d.builds, 0);
+        EXPECT_EQ(d.diskHits, c.diskHits);
+        EXPECT_EQ(d.memoryHits, c.memoryHits);
+        EXPECT_EQ(d.diskWrites, 0);
+        ASSERT_EQ(cached.size(), built.size());
+        EXPECT_EQ(std::memcmp(cached.data(), built.data(), built.size() * sizeof(float)), 0);
+    }
+}
+
+TEST(NavigationCache, ADamagedCacheFileIsRebuiltAndRewritten) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    // Header: magic (8 bytes), format (4), zero (4), build hash (8), payload size (8), checksum (8).
+    const Case cases[] = {
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"cut inside the header", [](std::string& b) { b.resize(20); }},
+        {"cut inside the mesh", [](std::string& b) { b.resize(b.size() - 64); }},
+        {"bytes appended", [](std::string& b) { b += "tail"; }},
+        {"a bit flipped in the mesh", [](std::string& b) { b[b.size() / 2] ^= 0x10; }},
+        {"another magic", [](std::string& b) { b[0] = 'X'; }},
+        {"another format number", [](std::string& b) { b[8] ^= 0x04; }},
+        {"the hash of another mesh", [](std::string& b) { b[16] ^= 0x01; }},
+        {"a wrong checksum", [](std::string& b) { b[32] ^= 0x01; }},
+        {"text", [](std::string& b) { b = "not a mesh\n"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        NavigationWorld::ClearMemoryCache();
+        ASSERT_TRUE(LoadArena(folder.path()));
+        const std::vector<fs::path> files = CacheFiles(folder.path());
+        ASSERT_EQ(files.size(), 1u);
+        const std::string good = ReadBytes(files[0]);
+        std::string bad = good;
+        c.damage(bad);
+        WriteBytes(files[0], bad);
+
+        NavigationWorld::ClearMemoryCache();
+        const NavigationCacheStatistics before = NavigationWorld::CacheStatistics();
+        LogCapture log;
+        EXPECT_TRUE(LoadArena(folder.path()));
+        NavigationCacheStatistics d = Since(before);
+        EXPECT_EQ(d.rejectedFiles, 1);
+        EXPECT_EQ(d.diskHits, 0);
+        EXPECT_EQ(d.builds, 1);
+        EXPECT_EQ(d.diskWrites, 1);
+        EXPECT_EQ(log.Count(files[0].string()), 1u);
+        EXPECT_EQ(CacheFiles(folder.path()), files) << "no temporary file is left";
+        EXPECT_TRUE(ReadBytes(files[0]) == good) << "the rewritten file is the one a build writes";
+    }
+}
+
+TEST(NavigationCache, AFolderThatCannotBeWrittenMeansBuildingWithOneLogLine) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& temp)> folder;
+    };
+    const Case cases[] = {
+        {"a file where the folder goes",
+         [](const fs::path& t) {
+             WriteBytes(t / "file", "x");
+             return t / "file";
+         }},
+        {"a folder inside a file",
+         [](const fs::path& t) {
+             WriteBytes(t / "file", "x");
+             return t / "file" / "cache";
+         }},
+        {"a folder without write permission",
+         [](const fs::path& t) {
+             fs::create_directories(t / "locked");
+             fs::permissions(t / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+             return t / "locked";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path folder = c.folder(temp.path());
+        if (::geteuid() == 0 && fs::is_directory(folder)) continue;  // permissions do not stop root
+        LogCapture log;
+        const NavigationCacheStatistics before = NavigationWorld::CacheStatistics();
+        for (int run = 0; run < 2; ++run) {
+            NavigationWorld::ClearMemoryCache();
+            EXPECT_TRUE(LoadArena(folder)) << "run " << run;
+        }
+        NavigationCacheStatistics d = Since(before);
+        EXPECT_EQ(d.builds, 2);
+        EXPECT_EQ(d.diskWrites, 0);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Count(folder.string()), 1u);
+    }
+}
+
+TEST(NavigationCache, TheDefaultFolderFollowsTheCacheHome) {
+    struct Case {
+        const char* xdg;  // null: unset
+        const char* home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/tmp/xdg", "/home/u", "/tmp/xdg/tarnvale"},
+        {"", "/home/u", "/home/u/.cache/tarnvale"},
+        {nullptr, "/home/u", "/home/u/.cache/tarnvale"},
+    };
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg)
+            ::setenv("XDG_CACHE_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(NavigationWorld::DefaultCacheFolder(), c.expected);
+    }
+    if (xdg)
+        ::setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    if (home) ::setenv("HOME", savedHome.c_str(), 1);
 }

@@ -8,6 +8,13 @@
 // the next navigation step or when an agent or a query needs the mesh, never otherwise. Moving a
 // navigation collider does not rebuild: navigation geometry is static.
 //
+// Mesh cache: a build depends only on the source triangles of those colliders (in build order) and the
+// build settings, so the process builds each distinct one once and keeps the last few in memory: a
+// reload of a scene builds nothing. With a cache folder (SetCacheFolder) built meshes are also stored
+// there, one checked file per build, and a later run loads them instead of building; a damaged, truncated
+// or outdated file is rebuilt and rewritten, and a folder that cannot be written costs one log line and
+// no disk cache. A mesh from either cache is the one a build makes, byte for byte.
+//
 // Agents (NavMeshAgent):
 //   - Enabling an agent on an active object places it on the nearest mesh point within the placement
 //     radius and height (NavigationSettings); its object moves there and the agent is on the mesh.
@@ -29,6 +36,7 @@
 //     lowered speed also caps the agent's current velocity.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -46,6 +54,16 @@ struct NavigationSettings {
     float maxSlope = 45.0f;        // steepest walkable floor, in degrees
     float placementRadius = 1.0f;  // how far (horizontally) an agent may be moved onto the mesh
     float placementHeight = 1.0f;  // how far above or below the mesh surface an agent may stand
+};
+
+// What the process-wide mesh cache has done since start-up.
+struct NavigationCacheStatistics {
+    int builds = 0;           // meshes built by Recast (nothing cached), counting those with nothing walkable
+    int memoryHits = 0;       // meshes taken from memory
+    int diskHits = 0;         // meshes loaded from a cache folder
+    int diskWrites = 0;       // meshes stored in a cache folder
+    int rejectedFiles = 0;    // cache files found unusable (and rebuilt)
+    double buildSeconds = 0;  // wall time of the Recast builds
 };
 
 class NavMeshAgent : public Component {
@@ -116,10 +134,20 @@ class NavigationWorld : public Service {
 
     // Whether a mesh exists (brought up to date with the navigation geometry first).
     bool HasMesh();
-    // How many times the mesh was (re)built, counting builds that found nothing walkable; tools and tests
-    // watch rebuilds with it.
+    // How many times the mesh was (re)made, from a cache or built, counting meshes with nothing walkable;
+    // tools and tests watch rebuilds with it.
     int BuildCount() const;
     int PolygonCount() const;
+
+    // Folder of the on-disk mesh cache; empty (the default) keeps meshes in memory only. Applies from the
+    // next build on.
+    void SetCacheFolder(std::filesystem::path folder);
+    const std::filesystem::path& CacheFolder() const;
+    // $XDG_CACHE_HOME/tarnvale, or ~/.cache/tarnvale.
+    static std::filesystem::path DefaultCacheFolder();
+    static NavigationCacheStatistics CacheStatistics();
+    // Forgets the meshes kept in memory (the folder stays): the next load is that of a fresh process.
+    static void ClearMemoryCache();
 
     const NavigationSettings& Settings() const;
     // New settings rebuild the mesh when it is next needed.
