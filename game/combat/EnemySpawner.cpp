@@ -1,5 +1,7 @@
 #include "combat/EnemySpawner.h"
 
+#include "GameTypes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -91,8 +93,8 @@ void EnemySpawner::SortPoints() {
 
 void EnemySpawner::StartSpawn() {
     if (!GameModel::enemies) GameModel::enemies.emplace();
-    Invoke("SpawnInitialWave", 0.01f + 0.01f * engine::Random::Value());
-    Invoke("PruneEnemies", 1.0f + engine::Random::Value());
+    Invoke(&EnemySpawner::SpawnInitialWave, 0.01f + 0.01f * engine::Random::Value());
+    Invoke(&EnemySpawner::PruneEnemies, 1.0f + engine::Random::Value());
 }
 
 void EnemySpawner::SpawnInitialWave() {
@@ -212,5 +214,19 @@ void EnemySpawner::PickArmyPoint(const std::vector<engine::ObjectRef>& points, c
         engine::Log::Error("EnemySpawner on " + Name() + ": the spawn point drawn from " + listName +
                            " has gone; no soldier");
 }
+
+namespace {
+const GameType<EnemySpawner> kEnemySpawnerType("EnemySpawner", [](auto& type) {
+    type.Field("_positions", &EnemySpawner::_positions)
+        .Field("_camera", &EnemySpawner::_camera)
+        .Field("_spawnAreaRed1", &EnemySpawner::_spawnAreaRed1)
+        .Field("_spawnAreaRed2", &EnemySpawner::_spawnAreaRed2)
+        .Field("_spawnAreaBlue1", &EnemySpawner::_spawnAreaBlue1)
+        .Field("_spawnAreaBlue2", &EnemySpawner::_spawnAreaBlue2)
+        .Method("StartSpawn", &EnemySpawner::StartSpawn)
+        .Method("SpawnInitialWave", &EnemySpawner::SpawnInitialWave)
+        .Method("PruneEnemies", &EnemySpawner::PruneEnemies);
+});
+}  // namespace
 
 }  // namespace game

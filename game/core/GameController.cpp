@@ -1,5 +1,7 @@
 #include "core/GameController.h"
 
+#include "GameTypes.h"
+
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
 #include "combat/EnemySpawner.h"
@@ -82,8 +84,8 @@ void GameController::OnCreate() {
     else
         engine::Log::Error("GameController: no enemy spawner in the scene");
     // 13.
-    Invoke("TryAddStartWeapon", 0.1f);
-    InvokeRepeating("CheckTeamWin", 3.0f, 3.0f);
+    Invoke(&GameController::TryAddStartWeapon, 0.1f);
+    InvokeRepeating(&GameController::CheckTeamWin, 3.0f, 3.0f);
 }
 
 void GameController::SpawnPlayer() {
@@ -192,8 +194,8 @@ void GameController::SetGameOver() {
         GameModel::isNewHighScore = true;
     }
     if (auto* spawner = _enemySpawner.Get()) spawner->SetEnabled(false);
-    Invoke("RequestInterstitial", 0.7f);
-    Invoke("SetGameOverUI", 1.0f);
+    Invoke(&GameController::RequestInterstitial, 0.7f);
+    Invoke(&GameController::SetGameOverUI, 1.0f);
 }
 
 void GameController::SetGameOverUI() {
@@ -245,5 +247,32 @@ void GameController::OnSpeechFriendly() {
     GameModel::RaiseFriendlySpeech();
     if (auto* view = _gameView.Get()) view->SetFriendlySpeech();
 }
+
+namespace {
+const GameType<PlayerSpawnPositions> kPlayerSpawnPositionsType("PlayerSpawnPositions", [](auto& type) {
+    type.Field("Positions", &PlayerSpawnPositions::Positions)
+        .Field("Positions2", &PlayerSpawnPositions::Positions2);
+});
+
+// Created before everything that registers in the lists its match reset clears.
+const GameType<GameController> kGameControllerType("GameController", [](auto& type) {
+    type.Priority(-100)
+        .Field("_gameView", &GameController::_gameView)
+        .Field("_enemySpawner", &GameController::_enemySpawner)
+        .Field("_musicPrefab", &GameController::_musicPrefab)
+        .Field("_player", &GameController::_player)
+        .Field("_playerPositions", &GameController::_playerPositions)
+        .Method("OnRestart", &GameController::OnRestart)
+        .Method("OnLoadMenu", &GameController::OnLoadMenu)
+        .Method("OnLoadLevels", &GameController::OnLoadLevels)
+        .Method("OnPauseGame", &GameController::OnPauseGame)
+        .Method("OnUnPauseGame", &GameController::OnUnPauseGame)
+        .Method("OnSpeechFriendly", &GameController::OnSpeechFriendly)
+        .Method("SetGameOverUI", &GameController::SetGameOverUI)
+        .Method("TryAddStartWeapon", &GameController::TryAddStartWeapon)
+        .Method("CheckTeamWin", &GameController::CheckTeamWin)
+        .Method("RequestInterstitial", &GameController::RequestInterstitial);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "core/TeamBodies.h"
 
+#include "GameTypes.h"
+
 #include "core/GameModel.h"
 #include "engine/Object.h"
 
@@ -10,5 +12,11 @@ void TeamBodies::OnWake() {
     if (auto* soldier = _soldierBody.Get()) soldier->SetActive(!zombieSide);
     if (auto* zombie = _zombieBody.Get()) zombie->SetActive(zombieSide);
 }
+
+namespace {
+const GameType<TeamBodies> kTeamBodiesType("TeamBodies", [](auto& type) {
+    type.Field("_soldierBody", &TeamBodies::_soldierBody).Field("_zombieBody", &TeamBodies::_zombieBody);
+});
+}  // namespace
 
 }  // namespace game
