@@ -11,6 +11,7 @@
 #include "RunSummary.h"
 #include "Script.h"
 #include "core/GameModel.h"
+#include "core/SceneNames.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
@@ -24,7 +25,7 @@
 
 namespace tarnvale {
 
-const char* const kFirstScene = "Survival";
+const char* const kFirstScene = game::scenes::kSurvival;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "combat/EnemyBase.h"
 #include "combat/ObjectSpawner.h"
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -201,7 +202,7 @@ void DuzoriraControllerZombie::BiteTick(float dt, float now) {
                 else if (enemy->BloodType == BloodType::ZombieBlood)
                     ObjectSpawner::SpawnZombieBloodImpact(enemy->RandomBloodPoint(), body.Rotation());
             }
-            float rate = enemy->Team <= 0 ? kBiteRateZombieSide : kBiteRateArmy;
+            float rate = enemy->Team <= kTeamZombie ? kBiteRateZombieSide : kBiteRateArmy;
             enemy->GetDamage(dt * rate, true);
             GameModel::Heal(dt * kHealRate);
         }

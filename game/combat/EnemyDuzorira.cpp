@@ -12,6 +12,7 @@
 #include "combat/TeamMaterialSetter.h"
 #include "core/CommonScripts.h"
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Navigation.h"
@@ -430,9 +431,9 @@ void EnemyDuzorira::OnDie(bool byPlayer) {
             GameModel::stickmenKills += 1;
             GameModel::RaiseDuzoriraKilled();
             GameModel::AddKill();
-            if (GameModel::team == 1)
+            if (GameModel::team == kTeamBlue)
                 GameModel::blueScore += 1;
-            else if (GameModel::team == 2)
+            else if (GameModel::team == kTeamRed)
                 GameModel::redScore += 1;
         }
     }

@@ -6,6 +6,7 @@
 #include "combat/ObjectSpawner.h"
 #include "combat/PickupSpawner.h"
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
@@ -42,7 +43,7 @@ void Pickup::OnTriggerEnter(engine::Collider& other) {
 }
 
 bool Pickup::OnSoldierSide() {
-    return GameModel::team != 0;
+    return GameModel::team != kTeamZombie;
 }
 
 void Pickup::SpawnCollectEffect() const {

@@ -7,6 +7,7 @@
 #include "combat/WeaponData.h"
 #include "core/GameModel.h"
 #include "core/NumberText.h"
+#include "core/Sides.h"
 #include "engine/Animation.h"
 #include "engine/Object.h"
 #include "engine/Rendering.h"
@@ -33,7 +34,7 @@ void SetText(const engine::Ref<engine::Text>& label, std::string text) {
 }
 
 bool OnZombieSide() {
-    return GameModel::team == 0;
+    return GameModel::team == kTeamZombie;
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
-#include "core/TeamBodies.h"
+#include "flow/TeamBodies.h"
 
 #include "GameTypes.h"
 
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Object.h"
 
 namespace game {
 
 void TeamBodies::OnWake() {
-    bool zombieSide = GameModel::team <= 0;
+    bool zombieSide = GameModel::team <= kTeamZombie;
     if (auto* soldier = _soldierBody.Get()) soldier->SetActive(!zombieSide);
     if (auto* zombie = _zombieBody.Get()) zombie->SetActive(zombieSide);
 }
