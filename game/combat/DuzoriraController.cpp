@@ -229,25 +229,13 @@ void DuzoriraController::RunAfterFrameRoad() {
 
     // 3. Stick turning: smooth, or in steps once enough time has gathered since the last step.
     snapTimer += dt;
-    if (std::fabs(h) > kStickDeadZone) {
-        switch (_comfortSetting) {
-            case 0:
-                OnRotate(h * kSmoothTurnRate * dt);
-                break;
-            case 1:
-                if (snapTimer > 0.075f) {
-                    OnRotate(h * 6.5f);
-                    snapTimer = 0;
-                }
-                break;
-            case 2:
-                if (snapTimer > 0.1f) {
-                    OnRotate(h * 8);
-                    snapTimer = 0;
-                }
-                break;
-            default:
-                break;
+    if (const StickTurning* turning = StickTurningFor(_comfortSetting);
+        turning && std::fabs(h) > kStickDeadZone) {
+        if (turning->smoothDegreesPerSecond > 0) {
+            OnRotate(h * turning->smoothDegreesPerSecond * dt);
+        } else if (snapTimer > turning->stepInterval) {
+            OnRotate(h * turning->stepDegrees);
+            snapTimer = 0;
         }
     }
 
