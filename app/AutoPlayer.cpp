@@ -20,13 +20,12 @@ namespace tarnvale {
 
 namespace {
 
-// The stick must pass the game's dead zone (0.1) to turn at all.
+// The stick must pass the soldier's dead zone to turn at all.
 constexpr float kLeastStick = 0.101f;
-// The degrees one full turn of the stick gives, by comfort setting: smooth turning per second (scaled by the
-// frame time below), step turning per step.
-constexpr float kSmoothTurnPerSecond = 50.0f;
-constexpr float kStepTurn1 = 6.5f;
-constexpr float kStepTurn2 = 8.0f;
+static_assert(kLeastStick > game::DuzoriraController::kStickDeadZone);
+// The auto player's margins over the zombie side's bite stay margins if the bite is retuned.
+static_assert(AutoPlayer::kBiteHold > game::DuzoriraControllerZombie::kBiteLength);
+static_assert(AutoPlayer::kBiteRange < game::DuzoriraControllerZombie::kBiteReach);
 // The zombie side's joystick walker when the body has none to read.
 constexpr float kDefaultJoystickTurn = 120.0f;
 // The auto player's stream is its own, apart from the game's: it must not move the game's draws.
@@ -99,20 +98,11 @@ float AutoPlayer::SidewaysMiss(engine::Vector3 from, engine::Vector3 forward, en
 }
 
 float AutoPlayer::SoldierStick(float degrees, int comfortSetting, float frameTime) {
-    float fullTurn = 0;
-    switch (comfortSetting) {
-        case 0:
-            fullTurn = kSmoothTurnPerSecond * frameTime;
-            break;
-        case 1:
-            fullTurn = kStepTurn1;
-            break;
-        case 2:
-            fullTurn = kStepTurn2;
-            break;
-        default:
-            return 0;  // the stick turns nothing with this setting
-    }
+    // The degrees one full turn of the stick gives: smooth turning over the next frame, or one step.
+    const game::StickTurning* turning = game::DuzoriraController::StickTurningFor(comfortSetting);
+    if (!turning) return 0;  // the stick turns nothing with this setting
+    float fullTurn = turning->smoothDegreesPerSecond > 0 ? turning->smoothDegreesPerSecond * frameTime
+                                                         : turning->stepDegrees;
     if (fullTurn <= 0) return 0;  // paused: nothing turns
     float stick = degrees / fullTurn;
     if (std::fabs(stick) < kLeastStick) {

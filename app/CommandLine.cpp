@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "core/Sides.h"
 #include "engine/Application.h"
 
 #ifndef TARNVALE_VERSION
@@ -17,9 +18,9 @@
 namespace tarnvale {
 
 std::optional<int> TeamFromName(const std::string& name) {
-    if (name == "blue") return 1;
-    if (name == "red") return 2;
-    if (name == "zombie") return 0;
+    if (name == "blue") return game::kTeamBlue;
+    if (name == "red") return game::kTeamRed;
+    if (name == "zombie") return game::kTeamZombie;
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 #include "RunSummary.h"
 #include "Script.h"
 #include "core/GameModel.h"
+#include "core/SceneNames.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
@@ -30,7 +31,7 @@ namespace tarnvale {
 
 namespace fs = std::filesystem;
 
-const char* const kFirstScene = "Survival";
+const char* const kFirstScene = game::scenes::kSurvival;
 
 namespace {
 

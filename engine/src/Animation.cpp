@@ -1,5 +1,7 @@
 #include "engine/Animation.h"
 
+#include "EngineTypeList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -534,20 +536,26 @@ void Animator::Advance(float dt) {
 
 // ---- registration ----
 
-void RegisterAnimationTypes(Registry& registry) {
-    registry.Register<Animation>("Animation")
-        .Field("_clips", &Animation::_clips)
+void DescribeType(TypeBuilder<Animation>& type) {
+    type.Field("_clips", &Animation::_clips)
         .Field("_clip", &Animation::_clip)
         .Field("_playAutomatically", &Animation::_playAutomatically)
         .Method("Play", static_cast<bool (Animation::*)(const std::string&)>(&Animation::Play))
         .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
-    registry.Register<Animator>("Animator")
-        .Field("_clips", &Animator::_clips)
+}
+
+void DescribeType(TypeBuilder<Animator>& type) {
+    type.Field("_clips", &Animator::_clips)
         .Field("_defaultState", &Animator::_defaultState)
         .Field("_transitions", &Animator::_transitions)
         .Method("SetTrigger", &Animator::SetTrigger)
         .Method("ResetTrigger", &Animator::ResetTrigger);
 }
+
+namespace {
+const RegisterType<Animation> kAnimation(EngineTypes(), "Animation", DescribeType);
+const RegisterType<Animator> kAnimator(EngineTypes(), "Animator", DescribeType);
+}  // namespace
 
 std::unique_ptr<Service> CreateAnimationService() {
     return std::make_unique<AnimationService>();

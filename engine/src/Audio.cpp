@@ -1,5 +1,7 @@
 #include "engine/Audio.h"
 
+#include "EngineTypeList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -136,18 +138,18 @@ float AudioListener::Volume() {
 
 // ---- registration ----
 
-void RegisterAudioTypes(Registry& registry) {
-    registry.Register<AudioSource>("AudioSource")
-        .Field("_clip", &AudioSource::_clip)
+void DescribeType(TypeBuilder<AudioSource>& type) {
+    type.Field("_clip", &AudioSource::_clip)
         .Field("_volume", &AudioSource::_volume)
         .Field("_loop", &AudioSource::_loop)
         .Field("_playOnAwake", &AudioSource::_playOnAwake)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop);
-    // Particle effects are the other half of a shot or a pickup's feedback; they share this module's
-    // registration rather than adding a module of their own.
-    RegisterParticleTypes(registry);
 }
+
+namespace {
+const RegisterType<AudioSource> kAudioSource(EngineTypes(), "AudioSource", DescribeType);
+}  // namespace
 
 std::unique_ptr<Service> CreateAudioService() {
     return std::make_unique<AudioService>();

@@ -1,17 +1,18 @@
 #include "engine/EngineTypes.h"
 
+#include "EngineTypeList.h"
 #include "engine/Runtime.h"
 
 namespace engine {
 
+TypeList& EngineTypes() {
+    // Built on first use: the static registration objects of other sources may run before this file's.
+    static TypeList list;
+    return list;
+}
+
 void RegisterEngineTypes(Registry& registry) {
-    RegisterPhysicsTypes(registry);
-    RegisterNavigationTypes(registry);
-    RegisterAnimationTypes(registry);
-    RegisterAudioTypes(registry);
-    RegisterUiTypes(registry);
-    RegisterRenderingTypes(registry);
-    RegisterInputTypes(registry);
+    EngineTypes().RegisterAll(registry);
 }
 
 void InstallEngineServices(Runtime& runtime) {

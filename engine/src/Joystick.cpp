@@ -1,5 +1,7 @@
 #include "engine/Joystick.h"
 
+#include "EngineTypeList.h"
+
 #include "engine/EngineTypes.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
@@ -32,11 +34,12 @@ void JoystickMover::OnFrame() {
         body.SetPosition(body.Position() + step);
 }
 
-void RegisterInputTypes(Registry& registry) {
-    registry.Register<JoystickMover>("JoystickMover")
-        .Field("_speed", &JoystickMover::_speed)
+namespace {
+const RegisterType<JoystickMover> kJoystickMover(EngineTypes(), "JoystickMover", [](auto& type) {
+    type.Field("_speed", &JoystickMover::_speed)
         .Field("_turnSpeed", &JoystickMover::_turnSpeed)
         .Field("_controller", &JoystickMover::_controller);
-}
+});
+}  // namespace
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/Navigation.h"
 
+#include "EngineTypeList.h"
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
@@ -565,16 +567,17 @@ void NavigationWorld::AdvanceNavigation(float dt) {
 
 // ---------------------------------------------------------------------------------------------------------
 
-void RegisterNavigationTypes(Registry& registry) {
-    registry.Register<NavMeshAgent>("NavMeshAgent")
-        .Field("_speed", &NavMeshAgent::_speed)
+namespace {
+const RegisterType<NavMeshAgent> kNavMeshAgent(EngineTypes(), "NavMeshAgent", [](auto& type) {
+    type.Field("_speed", &NavMeshAgent::_speed)
         .Field("_acceleration", &NavMeshAgent::_acceleration)
         .Field("_angularSpeed", &NavMeshAgent::_angularSpeed)
         .Field("_stoppingDistance", &NavMeshAgent::_stoppingDistance)
         .Field("_radius", &NavMeshAgent::_radius)
         .Field("_height", &NavMeshAgent::_height)
         .Field("_baseOffset", &NavMeshAgent::_baseOffset);
-}
+});
+}  // namespace
 
 std::unique_ptr<Service> CreateNavigationService() {
     return std::make_unique<NavigationWorld>();

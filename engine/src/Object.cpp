@@ -1,8 +1,10 @@
 #include "engine/Object.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/Log.h"
+#include "engine/Registry.h"
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -230,6 +232,17 @@ void Component::CancelInvoke() {
 }
 bool Component::IsInvoking(const std::string& method) const {
     return GetRuntime().IsInvoking(*this, method);
+}
+
+const std::string& Component::RegisteredName(const MemberKey& method) const {
+    static const std::string kNone;
+    if (const MethodInfo* m = type_ ? type_->FindMethod(method) : nullptr) return m->name;
+    // Scheduling a method nobody registered is a mistake in the code, not in content: stop a debug run at
+    // the call; otherwise the empty name makes the schedule refuse with its one error line.
+    Log::Error("a delayed call names a method not registered on " +
+               (type_ ? type_->name : std::string("an unregistered component")) + " of \"" + Name() + "\"");
+    assert(!"typed delayed call of a method the component's type does not register");
+    return kNone;
 }
 
 }  // namespace engine

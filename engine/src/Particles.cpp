@@ -1,5 +1,7 @@
 #include "engine/Particles.h"
 
+#include "EngineTypeList.h"
+
 #include "engine/Registry.h"
 
 namespace engine {
@@ -33,12 +35,15 @@ void ParticleSystem::OnDisable() {
     awakePlayDone_ = false;
 }
 
-void RegisterParticleTypes(Registry& registry) {
-    registry.Register<ParticleSystem>("ParticleSystem")
-        .Field("_playOnAwake", &ParticleSystem::_playOnAwake)
+void DescribeType(TypeBuilder<ParticleSystem>& type) {
+    type.Field("_playOnAwake", &ParticleSystem::_playOnAwake)
         .Field("_emission", &ParticleSystem::_emission)
         .Method("Play", &ParticleSystem::Play)
         .Method("Stop", &ParticleSystem::Stop);
 }
+
+namespace {
+const RegisterType<ParticleSystem> kParticleSystem(EngineTypes(), "ParticleSystem", DescribeType);
+}  // namespace
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // controller's moves are in PhysicsCharacter.cpp. The rules themselves are stated in Physics.h.
 #include "engine/Physics.h"
 
+#include "EngineTypeList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -967,43 +969,45 @@ void Rigidbody::WakeUp() {
 // ---------------------------------------------------------------------------------------------------------
 // Registration
 
-void RegisterPhysicsTypes(Registry& reg) {
-    reg.Register<Collider>("Collider")
-        .Field("_isTrigger", &Collider::_isTrigger)
+// A box sized in content keeps its size: the loader's write of `_size` also marks the box, so its wake-up
+// does not fit it to the mesh.
+void DescribeType(TypeBuilder<BoxCollider>& type) {
+    type.Field("_size", &BoxCollider::_size, [](BoxCollider& box) { box.sizeFromContent_ = true; });
+}
+
+namespace {
+const RegisterType<Collider> kCollider(EngineTypes(), "Collider", [](auto& type) {
+    type.Field("_isTrigger", &Collider::_isTrigger)
         .Field("_center", &Collider::_center)
         .Field("_navigationFloor", &Collider::_navigationFloor)
         .Field("_navigationObstacle", &Collider::_navigationObstacle);
-    reg.Register<BoxCollider, Collider>("BoxCollider").Field("_size", &BoxCollider::_size);
-    // A box sized in content keeps its size: the loader's write of `_size` also marks the box, so its
-    // wake-up does not fit it to the mesh. (The registry hands out its types read-only; this is the one
-    // place that adds to a field it registered itself.)
-    for (const auto& type : reg.Types())
-        if (type->type == std::type_index(typeid(BoxCollider)))
-            for (FieldInfo& field : type->fields)
-                if (field.name == "_size")
-                    field.set = [plain = field.set](Component& c, FieldSource& source) {
-                        if (!plain(c, source)) return false;
-                        static_cast<BoxCollider&>(c).sizeFromContent_ = true;
-                        return true;
-                    };
-    reg.Register<SphereCollider, Collider>("SphereCollider").Field("_radius", &SphereCollider::_radius);
-    reg.Register<CapsuleCollider, Collider>("CapsuleCollider")
-        .Field("_radius", &CapsuleCollider::_radius)
-        .Field("_height", &CapsuleCollider::_height)
-        .Field("_direction", &CapsuleCollider::_direction);
-    reg.Register<CharacterController, Collider>("CharacterController")
-        .Field("_radius", &CharacterController::_radius)
-        .Field("_height", &CharacterController::_height)
-        .Field("_stepOffset", &CharacterController::_stepOffset)
-        .Field("_slopeLimit", &CharacterController::_slopeLimit)
-        .Field("_skinWidth", &CharacterController::_skinWidth);
-    reg.Register<Rigidbody>("Rigidbody")
-        .Field("_mass", &Rigidbody::_mass)
+});
+const RegisterType<BoxCollider, Collider> kBoxCollider(EngineTypes(), "BoxCollider", DescribeType);
+const RegisterType<SphereCollider, Collider> kSphereCollider(EngineTypes(), "SphereCollider", [](auto& type) {
+    type.Field("_radius", &SphereCollider::_radius);
+});
+const RegisterType<CapsuleCollider, Collider> kCapsuleCollider(
+    EngineTypes(), "CapsuleCollider", [](auto& type) {
+        type.Field("_radius", &CapsuleCollider::_radius)
+            .Field("_height", &CapsuleCollider::_height)
+            .Field("_direction", &CapsuleCollider::_direction);
+    });
+const RegisterType<CharacterController, Collider> kCharacterController(
+    EngineTypes(), "CharacterController", [](auto& type) {
+        type.Field("_radius", &CharacterController::_radius)
+            .Field("_height", &CharacterController::_height)
+            .Field("_stepOffset", &CharacterController::_stepOffset)
+            .Field("_slopeLimit", &CharacterController::_slopeLimit)
+            .Field("_skinWidth", &CharacterController::_skinWidth);
+    });
+const RegisterType<Rigidbody> kRigidbody(EngineTypes(), "Rigidbody", [](auto& type) {
+    type.Field("_mass", &Rigidbody::_mass)
         .Field("_useGravity", &Rigidbody::_useGravity)
         .Field("_isKinematic", &Rigidbody::_isKinematic)
         .Field("_drag", &Rigidbody::_drag)
         .Field("_angularDrag", &Rigidbody::_angularDrag);
-}
+});
+}  // namespace
 
 std::unique_ptr<Service> CreatePhysicsService() {
     return std::make_unique<PhysicsWorld>();

@@ -42,6 +42,13 @@ const MethodInfo* TypeInfo::FindAnyMethod(const std::string& method) const {
     return nullptr;
 }
 
+const MethodInfo* TypeInfo::FindMethod(const MemberKey& method) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& m : t->methods)
+            if (m.key == method) return &m;
+    return nullptr;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;
@@ -63,6 +70,39 @@ TypeInfo& Registry::Add(const std::string& name, std::type_index type, const Typ
     byType_[type] = &ref;
     types_.push_back(std::move(info));
     return ref;
+}
+
+void TypeList::RegisterAll(Registry& registry) const {
+    // By name, so that the order is the same however the linker laid out the static objects.
+    using Ready = std::set<std::pair<std::string, size_t>>;
+    Ready enums, ready;
+    std::multimap<std::type_index, size_t> derived;  // base -> classes naming it
+    std::set<std::type_index> listed;
+    for (const Entry& e : entries_)
+        if (!e.isEnum) listed.insert(e.type);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.isEnum)
+            enums.insert({e.name, i});
+        else if (e.base != std::type_index(typeid(void)) && listed.count(e.base))
+            derived.insert({e.base, i});
+        else
+            ready.insert({e.name, i});
+    }
+    for (auto& [name, i] : enums)
+        if (!registry.enums_.count(entries_[i].type)) entries_[i].run(registry);
+    while (!ready.empty()) {
+        size_t i = ready.begin()->second;
+        ready.erase(ready.begin());
+        const Entry& e = entries_[i];
+        if (!registry.Find(e.type)) {
+            if (e.base != std::type_index(typeid(void)) && !registry.Find(e.base))
+                Log::Error("type \"" + e.name + "\" names a base class that is not registered");
+            e.run(registry);
+        }
+        auto [from, to] = derived.equal_range(e.type);
+        for (auto it = from; it != to; ++it) ready.insert({entries_[it->second].name, it->second});
+    }
 }
 
 const TypeInfo* Registry::Find(const std::string& name) const {

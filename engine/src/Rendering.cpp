@@ -1,5 +1,7 @@
 #include "engine/Rendering.h"
 
+#include "EngineTypeList.h"
+
 #include <cmath>
 
 #include "engine/EngineTypes.h"
@@ -285,39 +287,45 @@ std::unique_ptr<Service> CreateRenderingService() {
     return std::make_unique<RenderingService>();
 }
 
-void RegisterRenderingTypes(Registry& registry) {
-    registry.RegisterEnum<FogMode>("FogMode",
-                                   {{"Linear", static_cast<int>(FogMode::Linear)},
-                                    {"Exponential", static_cast<int>(FogMode::Exponential)},
-                                    {"ExponentialSquared", static_cast<int>(FogMode::ExponentialSquared)}});
-    registry.RegisterEnum<LightKind>("LightKind", {{"Directional", static_cast<int>(LightKind::Directional)},
-                                                   {"Point", static_cast<int>(LightKind::Point)},
-                                                   {"Spot", static_cast<int>(LightKind::Spot)}});
-    registry.Register<Camera>("Camera")
-        .Field("_backgroundColor", &Camera::_backgroundColor)
+namespace {
+const RegisterEnumType<FogMode> kFogMode(EngineTypes(), "FogMode",
+                                         {{"Linear", static_cast<int>(FogMode::Linear)},
+                                          {"Exponential", static_cast<int>(FogMode::Exponential)},
+                                          {"ExponentialSquared",
+                                           static_cast<int>(FogMode::ExponentialSquared)}});
+const RegisterEnumType<LightKind> kLightKind(EngineTypes(), "LightKind",
+                                             {{"Directional", static_cast<int>(LightKind::Directional)},
+                                              {"Point", static_cast<int>(LightKind::Point)},
+                                              {"Spot", static_cast<int>(LightKind::Spot)}});
+const RegisterType<Camera> kCamera(EngineTypes(), "Camera", [](auto& type) {
+    type.Field("_backgroundColor", &Camera::_backgroundColor)
         .Field("_fieldOfView", &Camera::_fieldOfView)
         .Field("_nearClip", &Camera::_nearClip)
         .Field("_farClip", &Camera::_farClip);
-    registry.Register<Light>("Light")
-        .Field("_kind", &Light::_kind)
+});
+const RegisterType<Light> kLight(EngineTypes(), "Light", [](auto& type) {
+    type.Field("_kind", &Light::_kind)
         .Field("_color", &Light::_color)
         .Field("_intensity", &Light::_intensity);
-    registry.Register<MeshFilter>("MeshFilter").Field("_mesh", &MeshFilter::_mesh);
-    registry.Register<Renderer>("Renderer")
-        .Field("_materials", &Renderer::_materials)
-        .Field("_sortingOrder", &Renderer::_sortingOrder);
-    registry.Register<MeshRenderer, Renderer>("MeshRenderer");
-    registry.Register<SpriteRenderer, Renderer>("SpriteRenderer")
-        .Field("_sprite", &SpriteRenderer::_sprite)
-        .Field("_color", &SpriteRenderer::_color);
-    registry.Register<SceneLighting>("SceneLighting")
-        .Field("_fog", &SceneLighting::_fog)
+});
+const RegisterType<MeshFilter> kMeshFilter(EngineTypes(), "MeshFilter",
+                                           [](auto& type) { type.Field("_mesh", &MeshFilter::_mesh); });
+const RegisterType<Renderer> kRenderer(EngineTypes(), "Renderer", [](auto& type) {
+    type.Field("_materials", &Renderer::_materials).Field("_sortingOrder", &Renderer::_sortingOrder);
+});
+const RegisterType<MeshRenderer, Renderer> kMeshRenderer(EngineTypes(), "MeshRenderer");
+const RegisterType<SpriteRenderer, Renderer> kSpriteRenderer(EngineTypes(), "SpriteRenderer", [](auto& type) {
+    type.Field("_sprite", &SpriteRenderer::_sprite).Field("_color", &SpriteRenderer::_color);
+});
+const RegisterType<SceneLighting> kSceneLighting(EngineTypes(), "SceneLighting", [](auto& type) {
+    type.Field("_fog", &SceneLighting::_fog)
         .Field("_fogMode", &SceneLighting::_fogMode)
         .Field("_fogColor", &SceneLighting::_fogColor)
         .Field("_fogStart", &SceneLighting::_fogStart)
         .Field("_fogEnd", &SceneLighting::_fogEnd)
         .Field("_fogDensity", &SceneLighting::_fogDensity)
         .Field("_ambientLight", &SceneLighting::_ambientLight);
-}
+});
+}  // namespace
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/Ui.h"
 
+#include "EngineTypeList.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -368,44 +370,56 @@ bool Slide(GameObject& object, float value) {
 
 // ---- registration ----
 
-void RegisterUiTypes(Registry& registry) {
-    registry.Register<UiRect>("UiRect")
-        .Field("_size", &UiRect::_size)
-        .Field("_anchor", &UiRect::_anchor)
-        .Field("_pivot", &UiRect::_pivot);
-    registry.Register<Canvas>("Canvas")
-        .Field("_sortingOrder", &Canvas::_sortingOrder)
-        .Field("_camera", &Canvas::_camera);
-    registry.Register<Text>("Text")
-        .Field("_text", &Text::_text)
-        .Field("_color", &Text::_color)
-        .Field("_fontSize", &Text::_fontSize)
-        .Field("_richText", &Text::_richText);
-    registry.Register<Image>("Image")
-        .Field("_color", &Image::_color)
+void DescribeType(TypeBuilder<Image>& type) {
+    type.Field("_color", &Image::_color)
         .Field("_fillAmount", &Image::_fillAmount)
         .Field("_sprite", &Image::_sprite);
-    registry.Register<Control>("Control").Field("_interactable", &Control::_interactable);
-    registry.Register<Button, Control>("Button").Field("_onClick", &Button::_onClick);
-    registry.Register<Toggle, Control>("Toggle")
-        .Field("_isOn", &Toggle::_isOn)
-        .Field("_onValueChanged", &Toggle::_onValueChanged);
-    registry.Register<Slider, Control>("Slider")
-        .Field("_minValue", &Slider::_minValue)
+}
+void DescribeType(TypeBuilder<Toggle>& type) {
+    type.Field("_isOn", &Toggle::_isOn).Field("_onValueChanged", &Toggle::_onValueChanged);
+}
+void DescribeType(TypeBuilder<Slider>& type) {
+    type.Field("_minValue", &Slider::_minValue)
         .Field("_maxValue", &Slider::_maxValue)
         .Field("_value", &Slider::_value)
         .Field("_fillColor", &Slider::_fillColor)
         .Field("_onValueChanged", &Slider::_onValueChanged);
-    registry.Register<ScrollView>("ScrollView")
-        .Field("_content", &ScrollView::_content)
+}
+void DescribeType(TypeBuilder<ControlGroup>& type) {
+    type.Field("_alpha", &ControlGroup::_alpha).Field("_interactable", &ControlGroup::_interactable);
+}
+
+namespace {
+const RegisterType<UiRect> kUiRect(EngineTypes(), "UiRect", [](auto& type) {
+    type.Field("_size", &UiRect::_size).Field("_anchor", &UiRect::_anchor).Field("_pivot", &UiRect::_pivot);
+});
+const RegisterType<Canvas> kCanvas(EngineTypes(), "Canvas", [](auto& type) {
+    type.Field("_sortingOrder", &Canvas::_sortingOrder).Field("_camera", &Canvas::_camera);
+});
+const RegisterType<Text> kText(EngineTypes(), "Text", [](auto& type) {
+    type.Field("_text", &Text::_text)
+        .Field("_color", &Text::_color)
+        .Field("_fontSize", &Text::_fontSize)
+        .Field("_richText", &Text::_richText);
+});
+const RegisterType<Image> kImage(EngineTypes(), "Image", DescribeType);
+const RegisterType<Control> kControl(EngineTypes(), "Control", [](auto& type) {
+    type.Field("_interactable", &Control::_interactable);
+});
+const RegisterType<Button, Control> kButton(EngineTypes(), "Button",
+                                            [](auto& type) { type.Field("_onClick", &Button::_onClick); });
+const RegisterType<Toggle, Control> kToggle(EngineTypes(), "Toggle", DescribeType);
+const RegisterType<Slider, Control> kSlider(EngineTypes(), "Slider", DescribeType);
+const RegisterType<ScrollView> kScrollView(EngineTypes(), "ScrollView", [](auto& type) {
+    type.Field("_content", &ScrollView::_content)
         .Field("_horizontal", &ScrollView::_horizontal)
         .Field("_vertical", &ScrollView::_vertical);
-    registry.Register<ControlGroup>("ControlGroup")
-        .Field("_alpha", &ControlGroup::_alpha)
-        .Field("_interactable", &ControlGroup::_interactable);
-    registry.Register<PointerEntries>("PointerEntries")
-        .Field("_pointerDown", &PointerEntries::_pointerDown)
+});
+const RegisterType<ControlGroup> kControlGroup(EngineTypes(), "ControlGroup", DescribeType);
+const RegisterType<PointerEntries> kPointerEntries(EngineTypes(), "PointerEntries", [](auto& type) {
+    type.Field("_pointerDown", &PointerEntries::_pointerDown)
         .Field("_pointerUp", &PointerEntries::_pointerUp);
-}
+});
+}  // namespace
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "behaviours/InflectionPoint.h"
 
+#include "GameTypes.h"
+
 #include "core/GameModel.h"
 
 namespace game {
@@ -7,5 +9,9 @@ namespace game {
 void InflectionPoint::OnCreate() {
     if (GameModel::inflectionPoints) GameModel::inflectionPoints->push_back(&GetGameObject());
 }
+
+namespace {
+const GameType<InflectionPoint> kInflectionPointType("InflectionPoint");
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "behaviours/LifetimeComponents.h"
 
+#include "GameTypes.h"
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Runtime.h"
@@ -31,5 +33,20 @@ void DestroyOnAnimationFinished::OnFinished() {
     }
     GetRuntime().Destroy(parent);
 }
+
+namespace {
+const GameType<AutoDestruct> kAutoDestructType("AutoDestruct", [](auto& type) {
+    type.Field("_timerMax", &AutoDestruct::_timerMax).Field("_timer", &AutoDestruct::_timer);
+});
+
+const GameType<DeactivateAfterTime> kDeactivateAfterTimeType("DeactivateAfterTime", [](auto& type) {
+    type.Field("_deactivateTime", &DeactivateAfterTime::_deactivateTime)
+        .Field("_timer", &DeactivateAfterTime::_timer);
+});
+
+const GameType<DestroyOnAnimationFinished> kDestroyOnAnimationFinishedType(
+    "DestroyOnAnimationFinished",
+    [](auto& type) { type.Method("OnFinished", &DestroyOnAnimationFinished::OnFinished); });
+}  // namespace
 
 }  // namespace game

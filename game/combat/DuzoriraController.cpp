@@ -1,5 +1,7 @@
 #include "combat/DuzoriraController.h"
 
+#include "GameTypes.h"
+
 #include <cmath>
 #include <string>
 
@@ -227,25 +229,13 @@ void DuzoriraController::RunAfterFrameRoad() {
 
     // 3. Stick turning: smooth, or in steps once enough time has gathered since the last step.
     snapTimer += dt;
-    if (std::fabs(h) > kStickDeadZone) {
-        switch (_comfortSetting) {
-            case 0:
-                OnRotate(h * kSmoothTurnRate * dt);
-                break;
-            case 1:
-                if (snapTimer > 0.075f) {
-                    OnRotate(h * 6.5f);
-                    snapTimer = 0;
-                }
-                break;
-            case 2:
-                if (snapTimer > 0.1f) {
-                    OnRotate(h * 8);
-                    snapTimer = 0;
-                }
-                break;
-            default:
-                break;
+    if (const StickTurning* turning = StickTurningFor(_comfortSetting);
+        turning && std::fabs(h) > kStickDeadZone) {
+        if (turning->smoothDegreesPerSecond > 0) {
+            OnRotate(h * turning->smoothDegreesPerSecond * dt);
+        } else if (snapTimer > turning->stepInterval) {
+            OnRotate(h * turning->stepDegrees);
+            snapTimer = 0;
         }
     }
 
@@ -310,7 +300,7 @@ void DuzoriraController::ShootShart() {
     if (DuzoriraWeaponsView* view = _weaponsView.Get()) view->SetWeaponFiring(true, !isMoving, weapon);
     const WeaponClass weaponClass = WeaponData::GetWeaponClass(weapon);
     if (weaponClass == WeaponClass::Pistol || weaponClass == WeaponClass::Rifle)
-        Invoke("ShootStop", kSingleShotTime);
+        Invoke(&DuzoriraController::ShootStop, kSingleShotTime);
 }
 
 void DuzoriraController::ShootStop() {
@@ -500,5 +490,33 @@ void DuzoriraController::Die() {
     GameModel::RaisePlayerDied();
     GetRuntime().Destroy(&GetGameObject());
 }
+
+namespace {
+// The soldier player and the small components its body carries. AddStartWeapon takes a weapon and is
+// called from code only; TryAddStartWeapon is the start weapon by name.
+const GameType<DuzoriraController> kDuzoriraControllerType("DuzoriraController", [](auto& type) {
+    type.Field("_characterAnimationTop", &DuzoriraController::_characterAnimationTop)
+        .Field("_grenadeArm", &DuzoriraController::_grenadeArm)
+        .Field("_weaponsView", &DuzoriraController::_weaponsView)
+        .Field("_gameViewLevels", &DuzoriraController::_gameViewLevels)
+        .Field("_sounds", &DuzoriraController::_sounds)
+        .Field("_camera", &DuzoriraController::_camera)
+        .Field("_gunForward", &DuzoriraController::_gunForward)
+        .Field("_materialSetter", &DuzoriraController::_materialSetter)
+        .Field("_playerFrontPoint", &DuzoriraController::_playerFrontPoint)
+        .Method("OnRotate", &DuzoriraController::OnRotate)
+        .Method("OnRotateLeftS", &DuzoriraController::OnRotateLeftS)
+        .Method("OnRotateRightS", &DuzoriraController::OnRotateRightS)
+        .Method("OnRotateLeft", &DuzoriraController::OnRotateLeft)
+        .Method("OnRotateRight", &DuzoriraController::OnRotateRight)
+        .Method("OnRotate180", &DuzoriraController::OnRotate180)
+        .Method("OnBeginPressLR", &DuzoriraController::OnBeginPressLR)
+        .Method("OnEndPressLR", &DuzoriraController::OnEndPressLR)
+        .Method("ShootShart", &DuzoriraController::ShootShart)
+        .Method("ShootStop", &DuzoriraController::ShootStop)
+        .Method("OnGrenade", &DuzoriraController::OnGrenade)
+        .Method("TryAddStartWeapon", &DuzoriraController::TryAddStartWeapon);
+});
+}  // namespace
 
 }  // namespace game

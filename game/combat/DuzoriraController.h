@@ -20,6 +20,7 @@
 // destruction.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,15 @@ class GameUIView;
 class GameUIViewLevels;
 class TeamMaterialSetter;
 
+// How the stick turns the soldier at one comfort setting: smoothly by `smoothDegreesPerSecond` at full
+// stick when that is above 0, otherwise by a step of `stepDegrees` at full stick, at most once every
+// `stepInterval` seconds. The automatic player sizes its stick from the same table.
+struct StickTurning {
+    float smoothDegreesPerSecond = 0;
+    float stepDegrees = 0;
+    float stepInterval = 0;
+};
+
 class DuzoriraController : public engine::Behaviour {
   public:
     // ---- set in the scene ----
@@ -71,7 +81,15 @@ class DuzoriraController : public engine::Behaviour {
     static constexpr float kAxisWalkDelay = 1;  // seconds after the level load (see the road)
     static constexpr float kStickDeadZone = 0.1f;
     static constexpr float kSmoothTurnRate = 50;  // comfort 0, degrees per second at full stick/roll
-    static constexpr float kFloorHeight = 3.9f;   // below this the player is put back on the floor
+    // By comfort setting (the index); a setting outside the table does not turn by stick.
+    static constexpr std::array<StickTurning, 3> kStickTurning{
+        {{kSmoothTurnRate, 0, 0}, {0, 6.5f, 0.075f}, {0, 8, 0.1f}}};
+    static const StickTurning* StickTurningFor(int comfortSetting) {
+        return comfortSetting >= 0 && comfortSetting < static_cast<int>(kStickTurning.size())
+                   ? &kStickTurning[static_cast<size_t>(comfortSetting)]
+                   : nullptr;
+    }
+    static constexpr float kFloorHeight = 3.9f;  // below this the player is put back on the floor
     static constexpr float kFloorLiftHeight = 3.92f;
     static constexpr float kGroundedFall = 0.3f;  // downward push per second while standing
     static constexpr float kDragTurnRate = 400;   // degrees per screen width dragged

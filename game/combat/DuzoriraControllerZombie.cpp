@@ -1,8 +1,11 @@
 #include "combat/DuzoriraControllerZombie.h"
 
+#include "GameTypes.h"
+
 #include "combat/EnemyBase.h"
 #include "combat/ObjectSpawner.h"
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -70,7 +73,7 @@ void DuzoriraControllerZombie::ShootShart() {
     PlayTopAnimation(SHOOT);
     if (!isMoving) PlayLegsAnimation(SHOOT);
     // Never cancelled: a stop still pending from an earlier press also ends a later bite.
-    Invoke("ShootStop", kBiteLength);
+    Invoke(&DuzoriraControllerZombie::ShootStop, kBiteLength);
 }
 
 void DuzoriraControllerZombie::ShootStop() {
@@ -199,7 +202,7 @@ void DuzoriraControllerZombie::BiteTick(float dt, float now) {
                 else if (enemy->BloodType == BloodType::ZombieBlood)
                     ObjectSpawner::SpawnZombieBloodImpact(enemy->RandomBloodPoint(), body.Rotation());
             }
-            float rate = enemy->Team <= 0 ? kBiteRateZombieSide : kBiteRateArmy;
+            float rate = enemy->Team <= kTeamZombie ? kBiteRateZombieSide : kBiteRateArmy;
             enemy->GetDamage(dt * rate, true);
             GameModel::Heal(dt * kHealRate);
         }
@@ -247,5 +250,33 @@ void DuzoriraControllerZombie::OnAfterFrame() {
         }
     }
 }
+
+namespace {
+const GameType<DuzoriraControllerZombie> kDuzoriraControllerZombieType(
+    "DuzoriraControllerZombie", [](auto& type) {
+        type.Field("cc", &DuzoriraControllerZombie::cc)
+            .Field("_characterAnimationTop", &DuzoriraControllerZombie::_characterAnimationTop)
+            .Field("_characterAnimationLegs", &DuzoriraControllerZombie::_characterAnimationLegs)
+            .Field("_sounds", &DuzoriraControllerZombie::_sounds)
+            .Field("_camera", &DuzoriraControllerZombie::_camera)
+            .Field("_gameView", &DuzoriraControllerZombie::_gameView)
+            .Field("_spine", &DuzoriraControllerZombie::_spine)
+            .Field("_weaponsView", &DuzoriraControllerZombie::_weaponsView)
+            .Field("_bulletImpact", &DuzoriraControllerZombie::_bulletImpact)
+            .Field("_gameViewLevels", &DuzoriraControllerZombie::_gameViewLevels)
+            .Field("_materialSetter", &DuzoriraControllerZombie::_materialSetter)
+            .Method("ShootShart", &DuzoriraControllerZombie::ShootShart)
+            .Method("ShootStop", &DuzoriraControllerZombie::ShootStop)
+            .Method("OnRotate180", &DuzoriraControllerZombie::OnRotate180)
+            .Method("OnBeginPressLR", &DuzoriraControllerZombie::OnBeginPressLR)
+            .Method("OnEndPressLR", &DuzoriraControllerZombie::OnEndPressLR)
+            .Method("TryAddStartWeapon", &DuzoriraControllerZombie::TryAddStartWeapon)
+            .Method("OnShootButtonDown", &DuzoriraControllerZombie::OnShootButtonDown)
+            .Method("OnShootButtonUp", &DuzoriraControllerZombie::OnShootButtonUp)
+            .Method("OnTurnButtonDown", &DuzoriraControllerZombie::OnTurnButtonDown)
+            .Method("PlayTopAnimation", &DuzoriraControllerZombie::PlayTopAnimation)
+            .Method("PlayLegsAnimation", &DuzoriraControllerZombie::PlayLegsAnimation);
+    });
+}  // namespace
 
 }  // namespace game

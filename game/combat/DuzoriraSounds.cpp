@@ -1,5 +1,7 @@
 #include "combat/DuzoriraSounds.h"
 
+#include "GameTypes.h"
+
 #include "combat/ObjectSpawner.h"
 #include "engine/Audio.h"
 #include "engine/Object.h"
@@ -22,5 +24,13 @@ void DuzoriraSounds::PlayGetDamage() {
     int i = engine::Random::Range(0, static_cast<int>(_getDamageClips.size()));
     source->PlayOneShot(_getDamageClips[static_cast<size_t>(i)]);
 }
+
+namespace {
+const GameType<DuzoriraSounds> kDuzoriraSoundsType("DuzoriraSounds", [](auto& type) {
+    type.Field("_getDamageAudioSource", &DuzoriraSounds::_getDamageAudioSource)
+        .Field("_getDamageClips", &DuzoriraSounds::_getDamageClips)
+        .Method("PlayGetDamage", &DuzoriraSounds::PlayGetDamage);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "combat/DuzoriraWeaponsView.h"
 
+#include "GameTypes.h"
+
 #include <string>
 
 #include "combat/PlayerBody.h"
@@ -55,5 +57,14 @@ void DuzoriraWeaponsView::SetWeaponFiring(bool on, bool /*standing*/, WeaponType
         _activeFiringEffect = effect;
     }
 }
+
+namespace {
+const GameType<DuzoriraWeaponsView> kDuzoriraWeaponsViewType("DuzoriraWeaponsView", [](auto& type) {
+    type.Field("_armsGroup", &DuzoriraWeaponsView::_armsGroup)
+        .Field("_weaponsGroup", &DuzoriraWeaponsView::_weaponsGroup)
+        .Field("_weaponsFiringEffects", &DuzoriraWeaponsView::_weaponsFiringEffects)
+        .Field("_isPlayer", &DuzoriraWeaponsView::_isPlayer);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "combat/EnemyBase.h"
 
+#include "GameTypes.h"
+
 #include "combat/PlayerBody.h"
 #include "core/GameModel.h"
 #include "engine/Log.h"
@@ -77,5 +79,18 @@ engine::Vector3 EnemyBase::RandomBloodPoint() const {
     }
     return GetTransform().Position();
 }
+
+namespace {
+const GameEnum<BloodType> kBloodType;
+const GameEnum<EnemyType> kEnemyType;
+const GameType<EnemyBase> kEnemyBaseType("EnemyBase", [](auto& type) {
+    type.Field("BloodPoints", &EnemyBase::BloodPoints)
+        .Field("BloodType", &EnemyBase::BloodType)
+        .Field("_minDetectDist", &EnemyBase::_minDetectDist)
+        .Field("Team", &EnemyBase::Team)
+        .Method("FindClosestTarget", &EnemyBase::FindClosestTarget)
+        .Method("SetMinDetectDist", &EnemyBase::SetMinDetectDist);
+});
+}  // namespace
 
 }  // namespace game

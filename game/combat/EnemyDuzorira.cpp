@@ -1,5 +1,7 @@
 #include "combat/EnemyDuzorira.h"
 
+#include "GameTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "combat/TeamMaterialSetter.h"
 #include "core/CommonScripts.h"
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Navigation.h"
@@ -53,7 +56,7 @@ void EnemyDuzorira::OnStart() {
     float s = 1 + 0.4f * engine::Random::Value();
     GetTransform().SetLocalScale({s, s, s});
     GameModel::SubscribeFriendlySpeech(SpeechListener(this));
-    Invoke("Init", 0.01f);
+    Invoke(&EnemyDuzorira::Init, 0.01f);
 
     // Every part below is template content; a missing one is reported once here and its steps are
     // skipped where they come up.
@@ -109,9 +112,9 @@ void EnemyDuzorira::Init() {
     canBeFriend = engine::Random::Value() > 0.5f;
     // One draw: each stickman keeps its own pace of destination changes.
     float r = engine::Random::Value();
-    Invoke("FindClosestTarget", 1 + r);
-    InvokeRepeating("ChooseMoveDestination", 1, 1 + 3 * r);
-    Invoke("EnableAgent", 0.1f);
+    Invoke(&EnemyDuzorira::FindClosestTarget, 1 + r);
+    InvokeRepeating(&EnemyDuzorira::ChooseMoveDestination, 1, 1 + 3 * r);
+    Invoke(&EnemyDuzorira::EnableAgent, 0.1f);
 }
 
 void EnemyDuzorira::EnableAgent() {
@@ -175,7 +178,7 @@ void EnemyDuzorira::EnterShoot() {
     if (auto* sounds = _sounds.Get()) sounds->PlaySound(_weapon);
     if (IsSingleShot(_weapon)) {
         FireShot();
-        Invoke("PauseFiring", kPauseFiringDelay);
+        Invoke(&EnemyDuzorira::PauseFiring, kPauseFiringDelay);
     }
 }
 
@@ -428,9 +431,9 @@ void EnemyDuzorira::OnDie(bool byPlayer) {
             GameModel::stickmenKills += 1;
             GameModel::RaiseDuzoriraKilled();
             GameModel::AddKill();
-            if (GameModel::team == 1)
+            if (GameModel::team == kTeamBlue)
                 GameModel::blueScore += 1;
-            else if (GameModel::team == 2)
+            else if (GameModel::team == kTeamRed)
                 GameModel::redScore += 1;
         }
     }
@@ -500,5 +503,27 @@ float EnemyDuzorira::DistanceToTarget() const {
     GameObject* target = _target.Get();
     return target ? engine::Distance(target->GetTransform().Position(), GetTransform().Position()) : 0.0f;
 }
+
+namespace {
+// The gun stickman of the team match.
+const GameType<EnemyDuzorira, EnemyBase> kEnemyDuzoriraType("EnemyDuzorira", [](auto& type) {
+    type.Field("_agent", &EnemyDuzorira::_agent)
+        .Field("_playerRadiusShoot", &EnemyDuzorira::_playerRadiusShoot)
+        .Field("_characterAnimationTop", &EnemyDuzorira::_characterAnimationTop)
+        .Field("_weapon", &EnemyDuzorira::_weapon)
+        .Field("_weaponsView", &EnemyDuzorira::_weaponsView)
+        .Field("_sounds", &EnemyDuzorira::_sounds)
+        .Field("_weaponDropPos", &EnemyDuzorira::_weaponDropPos)
+        .Field("_enemyHitZone", &EnemyDuzorira::_enemyHitZone)
+        .Field("_friendSpeechAnimator", &EnemyDuzorira::_friendSpeechAnimator)
+        .Field("_headRenderer", &EnemyDuzorira::_headRenderer)
+        .Method("Init", &EnemyDuzorira::Init)
+        .Method("EnableAgent", &EnemyDuzorira::EnableAgent)
+        .Method("ChooseMoveDestination", &EnemyDuzorira::ChooseMoveDestination)
+        .Method("PauseFiring", &EnemyDuzorira::PauseFiring)
+        .Method("ShootStop", &EnemyDuzorira::ShootStop)
+        .Method("OnPlayersFriendlySpeech", &EnemyDuzorira::OnPlayersFriendlySpeech);
+});
+}  // namespace
 
 }  // namespace game

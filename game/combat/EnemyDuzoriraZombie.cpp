@@ -1,5 +1,7 @@
 #include "combat/EnemyDuzoriraZombie.h"
 
+#include "GameTypes.h"
+
 #include <string>
 
 #include "combat/ObjectSpawner.h"
@@ -27,14 +29,14 @@ using engine::Vector3;
 void EnemyDuzoriraZombie::OnStart() {
     float s = 0.4f + 0.1f * Random::Value();
     GetTransform().SetLocalScale({s, s, s});
-    Invoke("Init", 0.01f);
+    Invoke(&EnemyDuzoriraZombie::Init, 0.01f);
     // Each interval is drawn once; the first call of each runs right away, so a zombie born far from the
     // player is gone after its first frame.
     float r = Random::Value();
-    InvokeRepeating("ChooseMoveDestination", 0, 1 + 2 * r);
+    InvokeRepeating(&EnemyDuzoriraZombie::ChooseMoveDestination, 0, 1 + 2 * r);
     float r2 = Random::Value();
-    InvokeRepeating("DespawnIfFar", 0, 10 + r2);
-    InvokeRepeating("UpdateMovingFlag", 0, 2);
+    InvokeRepeating(&EnemyDuzoriraZombie::DespawnIfFar, 0, 10 + r2);
+    InvokeRepeating(&EnemyDuzoriraZombie::UpdateMovingFlag, 0, 2);
 
     if (!_agent)
         engine::Log::Error("EnemyDuzoriraZombie on \"" + Name() + "\" has no _agent: it cannot walk");
@@ -56,7 +58,7 @@ void EnemyDuzoriraZombie::Init() {
     if (GameObject* soldier = PlayerBody::Soldier()) _target = soldier;
     WeaponData::Init();
     health = _zombieHealth;
-    Invoke("FindClosestTarget", 1 + Random::Value());
+    Invoke(&EnemyDuzoriraZombie::FindClosestTarget, 1 + Random::Value());
     EnterMove();
 }
 
@@ -121,7 +123,7 @@ void EnemyDuzoriraZombie::EnterAttack() {
         ReportOnce(attackNamesReported, "no ATTACK_NAMES: it bites without an attack clip");
     else
         PlayClip(ATTACK_NAMES[static_cast<size_t>(Random::Range(0, static_cast<int>(ATTACK_NAMES.size())))]);
-    Invoke("Strike", 0.2f);
+    Invoke(&EnemyDuzoriraZombie::Strike, 0.2f);
 }
 
 void EnemyDuzoriraZombie::AttackStep() {
@@ -299,5 +301,31 @@ void EnemyDuzoriraZombie::ReportOnce(bool& reported, const std::string& what) {
     reported = true;
     engine::Log::Error("EnemyDuzoriraZombie on \"" + Name() + "\": " + what);
 }
+
+namespace {
+const GameType<EnemyDuzoriraZombie, EnemyBase> kEnemyDuzoriraZombieType(
+    "EnemyDuzoriraZombie", [](auto& type) {
+        type.Field("_audioSourceAttack", &EnemyDuzoriraZombie::_audioSourceAttack)
+            .Field("_clipsAttack", &EnemyDuzoriraZombie::_clipsAttack)
+            .Field("_agent", &EnemyDuzoriraZombie::_agent)
+            .Field("_characterAnimation", &EnemyDuzoriraZombie::_characterAnimation)
+            .Field("ATTACK_NAMES", &EnemyDuzoriraZombie::ATTACK_NAMES)
+            .Field("MOVE", &EnemyDuzoriraZombie::MOVE)
+            .Field("IDLE", &EnemyDuzoriraZombie::IDLE)
+            .Field("_zombieNotificationName", &EnemyDuzoriraZombie::_zombieNotificationName)
+            .Field("_zombieHealth", &EnemyDuzoriraZombie::_zombieHealth)
+            .Field("_zombieAttackDamage", &EnemyDuzoriraZombie::_zombieAttackDamage)
+            .Field("_ragdollPrefab", &EnemyDuzoriraZombie::_ragdollPrefab)
+            .Field("_maxLootIndex", &EnemyDuzoriraZombie::_maxLootIndex)
+            .Method("Init", &EnemyDuzoriraZombie::Init)
+            .Method("ChooseMoveDestination", &EnemyDuzoriraZombie::ChooseMoveDestination)
+            .Method("UpdateMovingFlag", &EnemyDuzoriraZombie::UpdateMovingFlag)
+            .Method("DespawnIfFar", &EnemyDuzoriraZombie::DespawnIfFar)
+            .Method("Strike", &EnemyDuzoriraZombie::Strike)
+            .Method("OnDieNoRagdoll", &EnemyDuzoriraZombie::OnDieNoRagdoll)
+            .Method("ShootAttack", &EnemyDuzoriraZombie::ShootAttack)
+            .Method("PauseFiring", &EnemyDuzoriraZombie::PauseFiring);
+    });
+}  // namespace
 
 }  // namespace game

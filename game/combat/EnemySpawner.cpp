@@ -1,5 +1,7 @@
 #include "combat/EnemySpawner.h"
 
+#include "GameTypes.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,6 +11,8 @@
 #include "combat/ObjectSpawner.h"
 #include "combat/PlayerBody.h"
 #include "core/GameModel.h"
+#include "core/SceneNames.h"
+#include "core/Sides.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
@@ -17,9 +21,6 @@
 namespace game {
 
 namespace {
-
-constexpr int kBlue = 1;
-constexpr int kRed = 2;
 
 // The shortest plain decimal that reads back as the same float, without an exponent: 162.5, 200, 0.
 std::string DecimalText(float value) {
@@ -43,9 +44,9 @@ int LiveEnemyCount() {
 void EnemySpawner::OnCreate() {
     ShowSpawnAreas(_spawnAreaRed1, "_spawnAreaRed1", _spawnAreaRed2, "_spawnAreaRed2");
     ShowSpawnAreas(_spawnAreaBlue1, "_spawnAreaBlue1", _spawnAreaBlue2, "_spawnAreaBlue2");
-    GameModel::teamAlive = std::array<int, 3>{0, 0, 0};
+    GameModel::teamAlive = std::array<int, kTeamCount>{0, 0, 0};
     SortPoints();
-    if (GetRuntime().CurrentSceneName() != "Survival") StartSpawn();
+    if (GetRuntime().CurrentSceneName() != scenes::kSurvival) StartSpawn();
 }
 
 // The first area alone with chance 1/2, both with 1/4, the second alone with 1/4.
@@ -80,10 +81,10 @@ void EnemySpawner::SortPoints() {
         // The point's own flag: a point under a hidden area still counts.
         if (!point->ActiveSelf()) continue;
         if (point->GetTransform().Position().z > kBlueLineZ) {
-            _teamPositions[i] = kBlue;
+            _teamPositions[i] = kTeamBlue;
             _teamPositions1.push_back(_positions[i]);
         } else {
-            _teamPositions[i] = kRed;
+            _teamPositions[i] = kTeamRed;
             _teamPositions2.push_back(_positions[i]);
         }
     }
@@ -91,8 +92,8 @@ void EnemySpawner::SortPoints() {
 
 void EnemySpawner::StartSpawn() {
     if (!GameModel::enemies) GameModel::enemies.emplace();
-    Invoke("SpawnInitialWave", 0.01f + 0.01f * engine::Random::Value());
-    Invoke("PruneEnemies", 1.0f + engine::Random::Value());
+    Invoke(&EnemySpawner::SpawnInitialWave, 0.01f + 0.01f * engine::Random::Value());
+    Invoke(&EnemySpawner::PruneEnemies, 1.0f + engine::Random::Value());
 }
 
 void EnemySpawner::SpawnInitialWave() {
@@ -133,13 +134,13 @@ void EnemySpawner::SpawnSoldier() {
         engine::Log::Line("EnemySpawner: no living-soldier counts to choose an army from; no soldier");
         return;
     }
-    const std::array<int, 3>& alive = *GameModel::teamAlive;
+    const std::array<int, kTeamCount>& alive = *GameModel::teamAlive;
     int army;
-    if (alive[kBlue] < alive[kRed] && GameModel::blueSpawned < kMaxSpawnedPerArmy) {
-        army = kBlue;
+    if (alive[kTeamBlue] < alive[kTeamRed] && GameModel::blueSpawned < kMaxSpawnedPerArmy) {
+        army = kTeamBlue;
         PickBluePoint();
     } else if (GameModel::redSpawned < kMaxSpawnedPerArmy) {
-        army = kRed;
+        army = kTeamRed;
         PickRedPoint();
     } else {
         return;  // both armies have had their soldiers this match
@@ -150,7 +151,7 @@ void EnemySpawner::SpawnSoldier() {
     engine::GameObject* made = ObjectSpawner::SpawnEnemy(point->GetTransform().Position(), army);
     // Counted like any soldier even when the template is missing (that was logged): only the naming
     // needs the object.
-    if (army == kBlue)
+    if (army == kTeamBlue)
         ++GameModel::blueSpawned;
     else
         ++GameModel::redSpawned;
@@ -212,5 +213,19 @@ void EnemySpawner::PickArmyPoint(const std::vector<engine::ObjectRef>& points, c
         engine::Log::Error("EnemySpawner on " + Name() + ": the spawn point drawn from " + listName +
                            " has gone; no soldier");
 }
+
+namespace {
+const GameType<EnemySpawner> kEnemySpawnerType("EnemySpawner", [](auto& type) {
+    type.Field("_positions", &EnemySpawner::_positions)
+        .Field("_camera", &EnemySpawner::_camera)
+        .Field("_spawnAreaRed1", &EnemySpawner::_spawnAreaRed1)
+        .Field("_spawnAreaRed2", &EnemySpawner::_spawnAreaRed2)
+        .Field("_spawnAreaBlue1", &EnemySpawner::_spawnAreaBlue1)
+        .Field("_spawnAreaBlue2", &EnemySpawner::_spawnAreaBlue2)
+        .Method("StartSpawn", &EnemySpawner::StartSpawn)
+        .Method("SpawnInitialWave", &EnemySpawner::SpawnInitialWave)
+        .Method("PruneEnemies", &EnemySpawner::PruneEnemies);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "combat/ObjectGroup.h"
 
+#include "GameTypes.h"
+
 #include "engine/Object.h"
 
 namespace game {
@@ -22,5 +24,17 @@ void ObjectGroupController::SetObjectActive(const std::string& name) {
         if (ObjectGroup* group = ref.Get(); group && group->Name() == name)
             group->SetObjectGroupEnabled(true);
 }
+
+namespace {
+const GameType<ObjectGroup> kObjectGroupType("ObjectGroup", [](auto& type) {
+    type.Field("_objects", &ObjectGroup::_objects).Field("_onByDefault", &ObjectGroup::_onByDefault);
+});
+
+const GameType<ObjectGroupController> kObjectGroupControllerType("ObjectGroupController", [](auto& type) {
+    type.Field("_objects", &ObjectGroupController::_objects)
+        .Field("_enableOnlyOne", &ObjectGroupController::_enableOnlyOne)
+        .Method("SetObjectActive", &ObjectGroupController::SetObjectActive);
+});
+}  // namespace
 
 }  // namespace game

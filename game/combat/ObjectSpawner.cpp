@@ -1,6 +1,7 @@
 #include "combat/ObjectSpawner.h"
 
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -70,7 +71,7 @@ GameObject* ObjectSpawner::SpawnEnemy(Vector3 position) {
 }
 
 GameObject* ObjectSpawner::SpawnEnemy(Vector3 position, int team) {
-    return Create(team == 1 ? "Game/EnemyBlue" : "Game/EnemyRed", position, Quaternion::Identity());
+    return Create(team == kTeamBlue ? "Game/EnemyBlue" : "Game/EnemyRed", position, Quaternion::Identity());
 }
 
 GameObject* ObjectSpawner::SpawnLavaBall(Vector3 position) {

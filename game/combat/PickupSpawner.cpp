@@ -1,5 +1,7 @@
 #include "combat/PickupSpawner.h"
 
+#include "GameTypes.h"
+
 #include "combat/ObjectSpawner.h"
 #include "combat/PlayerBody.h"
 #include "core/GameEnums.h"
@@ -105,5 +107,33 @@ void ArmorSpawner::ShowPickup() {
     SetReady();
     ShowObject(_health, *this);
 }
+
+namespace {
+const GameType<FoodSpawner> kFoodSpawnerType("FoodSpawner", [](auto& type) {
+    type.Method("StartEmpty", &FoodSpawner::StartEmpty).Method("SpawnPickup", &FoodSpawner::SpawnPickup);
+});
+
+const GameType<AmmoSpawner> kAmmoSpawnerType("AmmoSpawner", [](auto& type) {
+    type.Method("StartEmpty", &AmmoSpawner::StartEmpty).Method("SpawnPickup", &AmmoSpawner::SpawnPickup);
+});
+
+const GameType<WeaponSpawner> kWeaponSpawnerType("WeaponSpawner", [](auto& type) {
+    type.Field("_allowPistols", &WeaponSpawner::_allowPistols)
+        .Method("StartEmpty", &WeaponSpawner::StartEmpty)
+        .Method("SpawnPickup", &WeaponSpawner::SpawnPickup);
+});
+
+const GameType<HealthSpawner> kHealthSpawnerType("HealthSpawner", [](auto& type) {
+    type.Field("_health", &HealthSpawner::_health)
+        .Method("StartEmpty", &HealthSpawner::StartEmpty)
+        .Method("ShowPickup", &HealthSpawner::ShowPickup);
+});
+
+const GameType<ArmorSpawner> kArmorSpawnerType("ArmorSpawner", [](auto& type) {
+    type.Field("_health", &ArmorSpawner::_health)
+        .Method("StartEmpty", &ArmorSpawner::StartEmpty)
+        .Method("ShowPickup", &ArmorSpawner::ShowPickup);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,8 +1,12 @@
 #include "combat/Pickups.h"
 
+#include "GameTypes.h"
+#include "engine/Animation.h"
+
 #include "combat/ObjectSpawner.h"
 #include "combat/PickupSpawner.h"
 #include "core/GameModel.h"
+#include "core/Sides.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
@@ -39,7 +43,7 @@ void Pickup::OnTriggerEnter(engine::Collider& other) {
 }
 
 bool Pickup::OnSoldierSide() {
-    return GameModel::team != 0;
+    return GameModel::team != kTeamZombie;
 }
 
 void Pickup::SpawnCollectEffect() const {
@@ -180,5 +184,36 @@ void WeaponPickup::OnEntered(bool player) {
     }
     Rearm<WeaponSpawner>();
 }
+
+namespace {
+// The pickups and the spots that bring them back.
+const GameType<FoodPickup> kFoodPickupType("FoodPickup");
+
+const GameType<CoinsPickup> kCoinsPickupType("CoinsPickup", [](auto& type) {
+    type.Field("_coins", &CoinsPickup::_coins)
+        .Field("_name", &CoinsPickup::_name)
+        .Field("_spriteImage", &CoinsPickup::_spriteImage);
+});
+
+const GameType<ArmorPickup> kArmorPickupType("ArmorPickup", [](auto& type) {
+    type.Field("_heart", &ArmorPickup::_heart).Field("_spriteImage", &ArmorPickup::_spriteImage);
+});
+
+const GameType<HealthPickup> kHealthPickupType("HealthPickup", [](auto& type) {
+    type.Field("_heart", &HealthPickup::_heart).Field("_spriteImage", &HealthPickup::_spriteImage);
+});
+
+const GameType<GrenadePickup> kGrenadePickupType("GrenadePickup", [](auto& type) {
+    type.Field("_heart", &GrenadePickup::_heart).Field("_spriteImage", &GrenadePickup::_spriteImage);
+});
+
+const GameType<AmmoPickup> kAmmoPickupType("AmmoPickup", [](auto& type) {
+    type.Field("_spriteImage", &AmmoPickup::_spriteImage);
+});
+
+const GameType<WeaponPickup> kWeaponPickupType("WeaponPickup", [](auto& type) {
+    type.Field("_weaponType", &WeaponPickup::_weaponType);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "combat/SetHandsRotation.h"
 
+#include "GameTypes.h"
+
 #include "engine/Object.h"
 
 namespace game {
@@ -10,5 +12,11 @@ void SetHandsRotation::OnFrame() {
     engine::Vector3 own = GetTransform().EulerAngles();
     GetTransform().SetEulerAngles({own.x, target->GetTransform().EulerAngles().y, own.z});
 }
+
+namespace {
+const GameType<SetHandsRotation> kSetHandsRotationType("SetHandsRotation", [](auto& type) {
+    type.Field("_target", &SetHandsRotation::_target);
+});
+}  // namespace
 
 }  // namespace game

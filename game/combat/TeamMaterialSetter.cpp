@@ -1,5 +1,7 @@
 #include "combat/TeamMaterialSetter.h"
 
+#include "GameTypes.h"
+
 #include <string>
 
 #include "engine/Log.h"
@@ -17,5 +19,13 @@ void TeamMaterialSetter::SetTeam(int team) {
     for (const engine::Ref<engine::Renderer>& ref : _renderers)
         if (engine::Renderer* renderer = ref.Get()) renderer->SetSharedMaterial(material);
 }
+
+namespace {
+const GameType<TeamMaterialSetter> kTeamMaterialSetterType("TeamMaterialSetter", [](auto& type) {
+    type.Field("_materials", &TeamMaterialSetter::_materials)
+        .Field("_renderers", &TeamMaterialSetter::_renderers)
+        .Method("SetTeam", &TeamMaterialSetter::SetTeam);
+});
+}  // namespace
 
 }  // namespace game

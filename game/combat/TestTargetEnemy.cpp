@@ -1,5 +1,7 @@
 #include "combat/TestTargetEnemy.h"
 
+#include "GameTypes.h"
+
 #include "core/GameModel.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -19,5 +21,12 @@ void TestTargetEnemy::OnDie(bool byPlayer) {
     GameModel::UnregisterEnemy(this);
     GetRuntime().Destroy(&GetGameObject());
 }
+
+namespace {
+// The shooting range's targets.
+const GameType<TestTargetEnemy, EnemyBase> kTestTargetEnemyType("TestTargetEnemy", [](auto& type) {
+    type.Field("_startHealth", &TestTargetEnemy::_startHealth);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "combat/WeaponFiring.h"
 
+#include "GameTypes.h"
+
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -51,5 +53,13 @@ void WeaponFiring::FiringFadeStep() {
     audio->SetVolume(volume);
     if (volume <= 0) fireState = &WeaponFiring::FiringIdleStep;
 }
+
+namespace {
+const GameType<WeaponFiring> kWeaponFiringType("WeaponFiring", [](auto& type) {
+    type.Field("_shells", &WeaponFiring::_shells)
+        .Field("_firingEffect", &WeaponFiring::_firingEffect)
+        .Field("WeaponType", &WeaponFiring::WeaponType);
+});
+}  // namespace
 
 }  // namespace game

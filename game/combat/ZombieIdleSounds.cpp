@@ -1,5 +1,7 @@
 #include "combat/ZombieIdleSounds.h"
 
+#include "GameTypes.h"
+
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -20,5 +22,11 @@ void ZombieIdleSounds::OnFrame() {
     source->SetClip(_clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_clips.size())))]);
     source->Play();
 }
+
+namespace {
+const GameType<ZombieIdleSounds> kZombieIdleSoundsType("ZombieIdleSounds", [](auto& type) {
+    type.Field("_audioSource", &ZombieIdleSounds::_audioSource).Field("_clips", &ZombieIdleSounds::_clips);
+});
+}  // namespace
 
 }  // namespace game

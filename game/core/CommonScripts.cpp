@@ -1,5 +1,7 @@
 #include "core/CommonScripts.h"
 
+#include "GameTypes.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -71,5 +73,29 @@ void ScreenShotMaker::CaptureScreenshot() {
 void ScreenShotMaker::OnFrame() {
     if (GetRuntime().GetInput().GetKeyDown(engine::Key::Z)) CaptureScreenshot();
 }
+
+namespace {
+const GameType<DestroyAfterTime> kDestroyAfterTimeType("DestroyAfterTime", [](auto& type) {
+    type.Field("TimerMax", &DestroyAfterTime::TimerMax);
+});
+
+const GameType<DestroySoundOnFinish> kDestroySoundOnFinishType("DestroySoundOnFinish", [](auto& type) {
+    type.Field("_audio", &DestroySoundOnFinish::_audio);
+});
+
+const GameType<SortingOrderScript> kSortingOrderScriptType("SortingOrderScript", [](auto& type) {
+    type.Field("sortingOrder", &SortingOrderScript::sortingOrder);
+});
+
+const GameType<DontDestroyOnLoad> kDontDestroyOnLoadType("DontDestroyOnLoad");
+
+const GameType<PreloadStuff> kPreloadStuffType("PreloadStuff", [](auto& type) {
+    type.Field("_textures", &PreloadStuff::_textures);
+});
+
+const GameType<ScreenShotMaker> kScreenShotMakerType("ScreenShotMaker", [](auto& type) {
+    type.Method("CaptureScreenshot", &ScreenShotMaker::CaptureScreenshotFromControl);
+});
+}  // namespace
 
 }  // namespace game

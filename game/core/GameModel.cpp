@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "combat/WeaponData.h"
+#include "core/Sides.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -295,7 +296,7 @@ void GameModel::ResetSession() {
     blueScore = engine::Random::Range(3, 17);
     teamMatchTimeLeft = static_cast<float>(engine::Random::Range(30, 60));
     teamMatchStarted = true;
-    teamAlive.emplace(std::array<int, 3>{0, 0, 0});
+    teamAlive.emplace(std::array<int, kTeamCount>{0, 0, 0});
     // After a team victory the next match opens at 0 to 0.
     if (teamMatchReset) {
         redScore = 0;
@@ -381,7 +382,7 @@ void GameModel::PruneDeadEnemies() {
 void GameModel::SetWeapon(WeaponType weapon) {
     // Listeners read the new weapon from the argument: `ammo` and `currentWeapon` are not yet set.
     weaponChanged.Raise(weapon);
-    if (team != 0) ammo = static_cast<float>(WeaponData::ammoCapacity[weapon]);
+    if (team != kTeamZombie) ammo = static_cast<float>(WeaponData::ammoCapacity[weapon]);
 }
 
 std::string GameModel::GetVersionText() {
@@ -405,7 +406,7 @@ void GameModel::ResetProcessState() {
     LevelIndex = 10;
     enemies.reset();
     spawnCounter = 0;
-    team = 1;
+    team = kTeamBlue;
     redScore = 0;
     blueScore = 0;
     teamMatchStarted = false;

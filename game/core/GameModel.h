@@ -24,6 +24,7 @@
 
 #include "core/GameEnums.h"
 #include "core/GameEvents.h"
+#include "core/Sides.h"
 #include "engine/Handle.h"
 
 namespace game {
@@ -127,13 +128,13 @@ class GameModel {
     static inline std::optional<std::vector<engine::Ref<EnemyBase>>> enemies;
     static inline const std::string version = "v1.06 ";  // with the trailing blank the log lines rely on
     static inline int spawnCounter = 0;
-    static inline int team = 1;  // 0 zombie side, 1 blue army, 2 red army
+    static inline int team = kTeamBlue;  // one of the sides in Sides.h
     static inline int redScore = 0;
     static inline int blueScore = 0;
     static inline bool teamMatchStarted = false;
     static inline float teamMatchTimeLeft = 0;
     // Living gun stickmen per side, indexed by team; none until a team match starts.
-    static inline std::optional<std::array<int, 3>> teamAlive;
+    static inline std::optional<std::array<int, kTeamCount>> teamAlive;
     static inline bool teamMatchReset = false;
     static inline float lastFeedTime = 0;
     static inline bool armorWasHit = false;

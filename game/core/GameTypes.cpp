@@ -1,33 +1,15 @@
 #include "GameTypes.h"
 
-#include "core/GameEnums.h"
-#include "engine/Registry.h"
-
 namespace game {
 
-namespace {
-template <class E>
-void RegisterEnum(engine::Registry& registry) {
-    registry.RegisterEnum<E>(EnumMembers<E>::kTypeName, EnumMembers<E>::List());
+engine::TypeList& GameTypeList() {
+    // Built on first use: the static registration objects of other sources may run before this file's.
+    static engine::TypeList list;
+    return list;
 }
-}  // namespace
 
 void RegisterGameTypes(engine::Registry& registry) {
-    RegisterEnum<WeaponType>(registry);
-    RegisterEnum<WeaponClass>(registry);
-    RegisterEnum<ArmsPose>(registry);
-    RegisterEnum<ArmorType>(registry);
-    RegisterEnum<HelmetType>(registry);
-    RegisterEnum<BackgroundType>(registry);
-    RegisterEnum<LightingStyle>(registry);
-    RegisterEnum<FoodType>(registry);
-    RegisterEnum<AmmoType>(registry);
-    RegisterEnum<UnitType>(registry);
-    // Each area registers its components.
-    RegisterCoreTypes(registry);
-    RegisterUiTypes(registry);
-    RegisterCombatTypes(registry);
-    RegisterBehaviourTypes(registry);
+    GameTypeList().RegisterAll(registry);
 }
 
 }  // namespace game

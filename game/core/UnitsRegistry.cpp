@@ -1,5 +1,7 @@
 #include "core/UnitsRegistry.h"
 
+#include "GameTypes.h"
+
 #include <string>
 
 #include "core/GameModel.h"
@@ -100,5 +102,9 @@ void UnitsRegistry::Reset() {
     specialZombiesA.clear();
     waspZombies.clear();
 }
+
+namespace {
+const GameType<UnitsRegistry> kUnitsRegistryType("UnitsRegistry");
+}  // namespace
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include "ui/GameUIView.h"
 
+#include "GameTypes.h"
+
 #include <algorithm>
 
 #include "combat/WeaponData.h"
 #include "core/GameModel.h"
 #include "core/NumberText.h"
+#include "core/Sides.h"
 #include "engine/Animation.h"
 #include "engine/Object.h"
 #include "engine/Rendering.h"
@@ -31,7 +34,7 @@ void SetText(const engine::Ref<engine::Text>& label, std::string text) {
 }
 
 bool OnZombieSide() {
-    return GameModel::team == 0;
+    return GameModel::team == kTeamZombie;
 }
 
 }  // namespace
@@ -140,7 +143,7 @@ void GameUIView::OnCreate() {
         Show(_healthBarZombie, false);
     }
     // Once more a moment later, after whatever else sets the armour at the start of the match.
-    Invoke("UpdateHealthBar", kHealthBarRecheckDelay);
+    Invoke(&GameUIView::UpdateHealthBar, kHealthBarRecheckDelay);
 }
 
 void GameUIView::OnFrame() {
@@ -233,7 +236,7 @@ void GameUIView::UpdateLevelNXp() {
         text->SetText("LVL " + NumberText::Whole(GameModel::GetPlayerLevel()));
         text->SetColor(_colorLevelTextWhite);
     }
-    Invoke("ResetLevelTextColors", kLevelFlashTime);
+    Invoke(&GameUIView::ResetLevelTextColors, kLevelFlashTime);
 }
 
 void GameUIView::ResetLevelTextColors() {
@@ -247,7 +250,7 @@ void GameUIView::SetMissionCompleteUI(bool redWins) {
     Show(_missionComplete, true);
     Show(_missionCompleteRedWins, false);
     Show(_missionCompleteBlueWins, false);
-    Invoke(redWins ? "ShowRedWins" : "ShowBlueWins", kWinnerLineDelay);
+    Invoke(redWins ? &GameUIView::ShowRedWins : &GameUIView::ShowBlueWins, kWinnerLineDelay);
 }
 
 void GameUIView::ShowRedWins() {
@@ -278,5 +281,76 @@ void GameUIView::CallController(const std::string& method) {
 void GameUIView::CallPlayer(const std::string& method) {
     HudRelay::CallPlayer(GetRuntime(), method);
 }
+
+namespace {
+const GameType<KillsStatsLabel> kKillsStatsLabelType("KillsStatsLabel", [](auto& type) {
+    type.Field("_text", &KillsStatsLabel::_text).Method("SetNumber", &KillsStatsLabel::SetNumber);
+});
+
+const GameType<BloodScreen> kBloodScreenType("BloodScreen", [](auto& type) {
+    type.Field("_bloodImage", &BloodScreen::_bloodImage);
+});
+
+const GameType<GameUIView> kGameUIViewType("GameUIView", [](auto& type) {
+    type.Field("_healthBar", &GameUIView::_healthBar)
+        .Field("_healthText", &GameUIView::_healthText)
+        .Field("_grenadesNumberText", &GameUIView::_grenadesNumberText)
+        .Field("_armorBarContainer", &GameUIView::_armorBarContainer)
+        .Field("_armorBar", &GameUIView::_armorBar)
+        .Field("_armorText", &GameUIView::_armorText)
+        .Field("_healthBarZombie", &GameUIView::_healthBarZombie)
+        .Field("_foodBar", &GameUIView::_foodBar)
+        .Field("_foodBarEmpty", &GameUIView::_foodBarEmpty)
+        .Field("_textTimeSurvived", &GameUIView::_textTimeSurvived)
+        .Field("_ammoBar", &GameUIView::_ammoBar)
+        .Field("_uiGame", &GameUIView::_uiGame)
+        .Field("_uiGameOver", &GameUIView::_uiGameOver)
+        .Field("_weaponShootButton", &GameUIView::_weaponShootButton)
+        .Field("_bannerPrivacy", &GameUIView::_bannerPrivacy)
+        .Field("_uiGamePause", &GameUIView::_uiGamePause)
+        .Field("_labelDuzoriraKills", &GameUIView::_labelDuzoriraKills)
+        .Field("_labelZombieKills", &GameUIView::_labelZombieKills)
+        .Field("_friendlySpeechAnimator", &GameUIView::_friendlySpeechAnimator)
+        .Field("_imageFriendlySpeech", &GameUIView::_imageFriendlySpeech)
+        .Field("_textVersion", &GameUIView::_textVersion)
+        .Field("_scoreRedText", &GameUIView::_scoreRedText)
+        .Field("_scoreBlueText", &GameUIView::_scoreBlueText)
+        .Field("_matchTimeText", &GameUIView::_matchTimeText)
+        .Field("_xpSlider", &GameUIView::_xpSlider)
+        .Field("_levelText", &GameUIView::_levelText)
+        .Field("_colorXpSlider", &GameUIView::_colorXpSlider)
+        .Field("_colorLevelText", &GameUIView::_colorLevelText)
+        .Field("_colorXpSliderWhite", &GameUIView::_colorXpSliderWhite)
+        .Field("_colorLevelTextWhite", &GameUIView::_colorLevelTextWhite)
+        .Field("ButtonShootGO", &GameUIView::ButtonShootGO)
+        .Field("ButtonTurnGO", &GameUIView::ButtonTurnGO)
+        .Field("ButtonGrenadeGO", &GameUIView::ButtonGrenadeGO)
+        .Field("_goldText", &GameUIView::_goldText)
+        .Field("_missionText", &GameUIView::_missionText)
+        .Field("_missionComplete", &GameUIView::_missionComplete)
+        .Field("_missionCompleteRedWins", &GameUIView::_missionCompleteRedWins)
+        .Field("_missionCompleteBlueWins", &GameUIView::_missionCompleteBlueWins)
+        .Field("_canvas", &GameUIView::_canvas)
+        .Method("SetGameUI", &GameUIView::SetGameUI)
+        .Method("DisableUI", &GameUIView::DisableUI)
+        .Method("SetUIPause", &GameUIView::SetUIPause)
+        .Method("SetGameOverUI", &GameUIView::SetGameOverUI)
+        .Method("UpdateHealthBar", &GameUIView::UpdateHealthBar)
+        .Method("SetAmmoBarAmmo", &GameUIView::SetAmmoBarAmmo)
+        .Method("UpdateStickmenKills", &GameUIView::UpdateStickmenKills)
+        .Method("UpdateZombieKills", &GameUIView::UpdateZombieKills)
+        .Method("UpdateGrenades", &GameUIView::UpdateGrenades)
+        .Method("UpdateGoldText", &GameUIView::UpdateGoldText)
+        .Method("UpdateTimeSurvived", &GameUIView::UpdateTimeSurvived)
+        .Method("UpdateLevelNXp", &GameUIView::UpdateLevelNXp)
+        .Method("ResetLevelTextColors", &GameUIView::ResetLevelTextColors)
+        .Method("ShowRedWins", &GameUIView::ShowRedWins)
+        .Method("ShowBlueWins", &GameUIView::ShowBlueWins)
+        .Method("SetFriendlySpeech", &GameUIView::SetFriendlySpeech)
+        .Method("OnButtonVersion", &GameUIView::OnButtonVersion)
+        .Method("CallController", &GameUIView::CallController)
+        .Method("CallPlayer", &GameUIView::CallPlayer);
+});
+}  // namespace
 
 }  // namespace game

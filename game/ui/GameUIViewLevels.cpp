@@ -1,5 +1,7 @@
 #include "ui/GameUIViewLevels.h"
 
+#include "GameTypes.h"
+
 #include "combat/WeaponData.h"
 #include "core/GameModel.h"
 #include "engine/Object.h"
@@ -104,5 +106,32 @@ void GameUIViewLevels::CallController(const std::string& method) {
 void GameUIViewLevels::CallPlayer(const std::string& method) {
     HudRelay::CallPlayer(GetRuntime(), method);
 }
+
+namespace {
+const GameType<GameUIViewLevels> kGameUIViewLevelsType("GameUIViewLevels", [](auto& type) {
+    type.Field("_healthBar", &GameUIViewLevels::_healthBar)
+        .Field("_textTimeSurvived", &GameUIViewLevels::_textTimeSurvived)
+        .Field("_ammoBar", &GameUIViewLevels::_ammoBar)
+        .Field("_uiGame", &GameUIViewLevels::_uiGame)
+        .Field("_uiGameOver", &GameUIViewLevels::_uiGameOver)
+        .Field("_uiGameWin", &GameUIViewLevels::_uiGameWin)
+        .Field("_uiGameComplete", &GameUIViewLevels::_uiGameComplete)
+        .Field("_uiGamePause", &GameUIViewLevels::_uiGamePause)
+        .Field("_weaponShootButton", &GameUIViewLevels::_weaponShootButton)
+        .Field("_bannerPrivacy", &GameUIViewLevels::_bannerPrivacy)
+        .Method("DisableUI", &GameUIViewLevels::DisableUI)
+        .Method("SetGameUI", &GameUIViewLevels::SetGameUI)
+        .Method("SetUIPause", &GameUIViewLevels::SetUIPause)
+        .Method("SetGameOverUI", &GameUIViewLevels::SetGameOverUI)
+        .Method("SetGameWinUI", &GameUIViewLevels::SetGameWinUI)
+        .Method("SetGameCompleteUI", &GameUIViewLevels::SetGameCompleteUI)
+        .Method("UpdateHealthBar", &GameUIViewLevels::UpdateHealthBar)
+        .Method("SetAmmoBarAmmo", &GameUIViewLevels::SetAmmoBarAmmo)
+        .Method("UpdateTimeSurvived", &GameUIViewLevels::UpdateTimeSurvived)
+        .Method("SetTutorialMove", &GameUIViewLevels::SetTutorialMove)
+        .Method("CallController", &GameUIViewLevels::CallController)
+        .Method("CallPlayer", &GameUIViewLevels::CallPlayer);
+});
+}  // namespace
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "ui/LoadingScreens.h"
 
+#include "GameTypes.h"
+
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
@@ -30,5 +32,14 @@ void UILoading::OnFrame() {
     image->SetColor({1, 1, 1, a});
     if (a < 0) GetRuntime().Destroy(&GetGameObject());
 }
+
+namespace {
+const GameType<BlackLoading> kBlackLoadingType("BlackLoading", [](auto& type) {
+    type.Field("_black", &BlackLoading::_black).Method("SetBlack", &BlackLoading::SetBlack);
+});
+
+const GameType<UILoading> kUILoadingType("UILoading",
+                                         [](auto& type) { type.Field("_image", &UILoading::_image); });
+}  // namespace
 
 }  // namespace game

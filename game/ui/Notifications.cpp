@@ -1,5 +1,7 @@
 #include "ui/Notifications.h"
 
+#include "GameTypes.h"
+
 #include "core/GameModel.h"
 #include "engine/Animation.h"
 #include "engine/Object.h"
@@ -114,5 +116,43 @@ void QuitGameNotificationUI::OnButtonCancel() {
     if (ContinueSceneRoad) ContinueSceneRoad();
     ShowWindow(false);
 }
+
+namespace {
+const GameType<NotificationWindow> kNotificationWindowType("NotificationWindow", [](auto& type) {
+    type.Field("_window", &NotificationWindow::_window).Method("OnButtonOk", &NotificationWindow::OnButtonOk);
+});
+
+const GameType<NotificationUI, NotificationWindow> kNotificationUIType("NotificationUI", [](auto& type) {
+    type.Field("_text", &NotificationUI::_text).Method("ShowNotification", &NotificationUI::ShowNotification);
+});
+
+const GameType<NotificationCollectGoldUI, NotificationWindow> kNotificationCollectGoldUIType(
+    "NotificationCollectGoldUI", [](auto& type) {
+        type.Field("_text", &NotificationCollectGoldUI::_text)
+            .Field("_animator", &NotificationCollectGoldUI::_animator)
+            .Field("_image", &NotificationCollectGoldUI::_image);
+    });
+
+const GameType<NotificationKillUI, NotificationWindow> kNotificationKillUIType(
+    "NotificationKillUI", [](auto& type) {
+        type.Field("_text", &NotificationKillUI::_text)
+            .Field("_animator", &NotificationKillUI::_animator)
+            .Field("_image", &NotificationKillUI::_image)
+            .Method("ShowNotification", &NotificationKillUI::ShowNotification);
+    });
+
+const GameType<NotificationLevelUPUI, NotificationWindow> kNotificationLevelUPUIType(
+    "NotificationLevelUPUI", [](auto& type) {
+        type.Field("_animator", &NotificationLevelUPUI::_animator)
+            .Method("ShowNotification", &NotificationLevelUPUI::ShowNotification);
+    });
+
+const GameType<QuitGameNotificationUI, NotificationWindow> kQuitGameNotificationUIType(
+    "QuitGameNotificationUI", [](auto& type) {
+        type.Field("_text", &QuitGameNotificationUI::_text)
+            .Method("Activate", &QuitGameNotificationUI::Activate)
+            .Method("OnButtonCancel", &QuitGameNotificationUI::OnButtonCancel);
+    });
+}  // namespace
 
 }  // namespace game

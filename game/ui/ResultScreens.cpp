@@ -1,5 +1,7 @@
 #include "ui/ResultScreens.h"
 
+#include "GameTypes.h"
+
 #include <algorithm>
 
 #include "core/GameModel.h"
@@ -80,7 +82,7 @@ void MissionCompleteUI::BookMission() {
 
 void MissionCompleteUI::OnCreate() {
     BookMission();
-    Invoke("LoadSelectTeam", kLoadDelay);
+    Invoke(&MissionCompleteUI::LoadSelectTeam, kLoadDelay);
 }
 
 void MissionCompleteUI::LoadSelectTeam() {
@@ -110,7 +112,7 @@ void TeamVictoryUI::OnCreate() {
         Show(_textDraw, true);
 
     ArmTeamMatchReset();
-    Invoke("LoadSurvival", kRestartDelay);
+    Invoke(&TeamVictoryUI::LoadSurvival, kRestartDelay);
 }
 
 void TeamVictoryUI::LoadSurvival() {
@@ -127,5 +129,25 @@ void RefreshTerrainVisuals(engine::Runtime& runtime) {
         if (c->Type() && c->Type()->IsA(*type) && !c->IsDestroyPending()) last = c;
     if (last) runtime.Types().Invoke(*last, TeamVictoryUI::kVisualsRefresh);
 }
+
+namespace {
+const GameType<GameOverUI> kGameOverUIType("GameOverUI", [](auto& type) {
+    type.Field("_secondsAmountText", &GameOverUI::_secondsAmountText)
+        .Field("_highScoreText", &GameOverUI::_highScoreText)
+        .Field("_newRecordText", &GameOverUI::_newRecordText)
+        .Field("_playLevelsText", &GameOverUI::_playLevelsText);
+});
+
+const GameType<MissionCompleteUI> kMissionCompleteUIType("MissionCompleteUI", [](auto& type) {
+    type.Method("LoadSelectTeam", &MissionCompleteUI::LoadSelectTeam);
+});
+
+const GameType<TeamVictoryUI> kTeamVictoryUIType("TeamVictoryUI", [](auto& type) {
+    type.Field("_textBlueWins", &TeamVictoryUI::_textBlueWins)
+        .Field("_textRedWins", &TeamVictoryUI::_textRedWins)
+        .Field("_textDraw", &TeamVictoryUI::_textDraw)
+        .Method("LoadSurvival", &TeamVictoryUI::LoadSurvival);
+});
+}  // namespace
 
 }  // namespace game

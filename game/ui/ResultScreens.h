@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "core/SceneNames.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -54,7 +55,7 @@ class MissionCompleteUI : public engine::Behaviour {
     static constexpr float kLoadDelay = 0.1f;
     // Each wear step takes up to this much of a full condition (or a full ammunition fill).
     static constexpr float kMaxWear = 0.1f;
-    static constexpr const char* kNextScene = "SelectTeam";
+    static constexpr const char* kNextScene = scenes::kSelectTeam;
 
     // The booking of the won mission (mission number, wear); MissionCompleteUI runs it once, at its
     // creation.
@@ -74,7 +75,7 @@ class TeamVictoryUI : public engine::Behaviour {
     engine::ObjectRef _textDraw;
 
     static constexpr float kRestartDelay = 7.0f;
-    static constexpr const char* kNextScene = "Survival";
+    static constexpr const char* kNextScene = scenes::kSurvival;
     // The arena's background chooser is looked up by its registered type name and asked, by method
     // name, to apply its current look again.
     static constexpr const char* kVisualsType = "TerrainVisuals";

@@ -1,5 +1,7 @@
 #include "ui/ZombieTip.h"
 
+#include "GameTypes.h"
+
 #include "engine/Log.h"
 #include "engine/Object.h"
 
@@ -16,5 +18,11 @@ void ZombieTip::OnCreate() {
 void ZombieTip::ShowTip() {
     if (engine::GameObject* visuals = _visuals.Get()) visuals->SetActive(true);
 }
+
+namespace {
+const GameType<ZombieTip> kZombieTipType("ZombieTip", [](auto& type) {
+    type.Field("_visuals", &ZombieTip::_visuals).Method("ShowTip", &ZombieTip::ShowTip);
+});
+}  // namespace
 
 }  // namespace game

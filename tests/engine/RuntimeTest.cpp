@@ -36,6 +36,9 @@ class Probe : public Behaviour {
         Events().push_back(Name() + ":Reschedule");
         Invoke("Reschedule", 1);
     }
+    // Registered under another name than its own: typed calls must use the registered one.
+    void Pong() { Events().push_back(Name() + ":Pong@" + std::to_string(GetRuntime().FrameCount())); }
+    void NotRegistered() {}
 
   protected:
     void Record(const char* what) { Events().push_back(Name() + ":" + what); }
@@ -63,7 +66,8 @@ Registry& TestRegistry() {
         r.Register<Probe>("Probe")
             .Method("Ping", &Probe::Ping)
             .Method("Chain", &Probe::Chain)
-            .Method("Reschedule", &Probe::Reschedule);
+            .Method("Reschedule", &Probe::Reschedule)
+            .Method("Beep", &Probe::Pong);
         r.Register<EarlyProbe, Probe>("EarlyProbe").Priority(-10);
         return r;
     }();
@@ -300,6 +304,60 @@ TEST_F(RuntimeTest, DisablingDoesNotCancelDestroyingDoes) {
     EXPECT_FALSE(b->IsInvoking("Ping"));
     rt.Run(2);
     EXPECT_EQ(a->calls, 1);
+}
+
+TEST_F(RuntimeTest, TypedDelayedCallsShareTheQueueAndOrderOfCallsByName) {
+    auto* a = rt.CreateObject("A")->AddComponent<Probe>();
+    auto* early = rt.CreateObject("E")->AddComponent<EarlyProbe>();
+    rt.Step();  // t = 0.25
+    Take();
+    a->Invoke(&Probe::Ping, 0.5f);        // due 0.75, first by scheduling order
+    a->Invoke("Beep", 0.5f);              // due 0.75
+    a->Invoke(&Probe::Pong, 0.25f);       // due 0.5, scheduled as "Beep"
+    early->Invoke(&EarlyProbe::Ping, 0);  // a base's method, found through the derived type
+    EXPECT_TRUE(a->IsInvoking("Beep"));
+    rt.Step();  // t = 0.5
+    rt.Step();  // t = 0.75
+    Lines calls;
+    for (auto& s : Take())
+        if (s.find('@') != std::string::npos) calls.push_back(s);
+    EXPECT_EQ(calls, (Lines{"E:Ping@2", "A:Pong@2", "A:Ping@3", "A:Pong@3"}));
+}
+
+TEST_F(RuntimeTest, TypedAndByNameDelayedCallsCancelEachOther) {
+    struct Case {
+        const char* label;
+        bool scheduleTyped, repeating, cancelTyped;
+    };
+    for (const Case& c : {Case{"typed, cancelled by name", true, false, false},
+                          Case{"by name, cancelled typed", false, false, true},
+                          Case{"typed repeating, cancelled typed", true, true, true},
+                          Case{"by name repeating, cancelled by name", false, true, false}}) {
+        SCOPED_TRACE(c.label);
+        auto* a = rt.CreateObject("A")->AddComponent<Probe>();
+        if (c.scheduleTyped)
+            c.repeating ? a->InvokeRepeating(&Probe::Ping, 0.1f, 0.1f) : a->Invoke(&Probe::Ping, 0.1f);
+        else
+            c.repeating ? a->InvokeRepeating("Ping", 0.1f, 0.1f) : a->Invoke("Ping", 0.1f);
+        EXPECT_TRUE(a->IsInvoking(&Probe::Ping));
+        EXPECT_TRUE(a->IsInvoking("Ping"));
+        EXPECT_FALSE(a->IsInvoking(&Probe::Pong));
+        a->Invoke(&Probe::Pong, 0.1f);  // another method: left alone
+        c.cancelTyped ? a->CancelInvoke(&Probe::Ping) : a->CancelInvoke("Ping");
+        EXPECT_FALSE(a->IsInvoking(&Probe::Ping));
+        EXPECT_FALSE(a->IsInvoking("Ping"));
+        EXPECT_TRUE(a->IsInvoking(&Probe::Pong));
+        rt.Run(3);
+        EXPECT_EQ(a->calls, 0);
+        rt.Destroy(&a->GetGameObject());
+        rt.Step();
+    }
+}
+
+TEST_F(RuntimeTest, TypedDelayedCallOfAnUnregisteredMethodIsAProgrammingError) {
+    auto* a = rt.CreateObject("A")->AddComponent<Probe>();
+    EXPECT_DEBUG_DEATH(a->Invoke(&Probe::NotRegistered, 0), "not register");
+    EXPECT_FALSE(a->IsInvoking(""));
 }
 
 TEST_F(RuntimeTest, UnknownMethodIsReportedNotScheduled) {

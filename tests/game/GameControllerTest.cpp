@@ -11,13 +11,13 @@
 #include "GameTypes.h"
 #include "combat/WeaponData.h"
 #include "core/AnalyticsTracker.h"
-#include "core/GameController.h"
 #include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "flow/GameController.h"
 
 using namespace game;
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "GameTypes.h"
-#include "core/GameController.h"
 #include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
@@ -18,6 +17,7 @@
 #include "engine/Rendering.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
+#include "flow/GameController.h"
 #include "ui/GameUIView.h"
 #include "ui/ResultScreens.h"
 

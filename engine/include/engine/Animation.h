@@ -35,9 +35,7 @@
 
 namespace engine {
 
-class Registry;
 class AnimationService;
-void RegisterAnimationTypes(Registry& registry);
 
 // What Animation and Animator share: taking part in the animation phase and sending events. Not a content
 // type of its own.
@@ -125,7 +123,7 @@ class Animation : public AnimatedComponent {
     void Advance(float dt) override;
 
   private:
-    friend void RegisterAnimationTypes(Registry&);
+    friend void DescribeType(TypeBuilder<Animation>&);
 
     std::vector<Playback>& States() const;
     Playback* Find(const std::string& name) const;
@@ -192,7 +190,7 @@ class Animator : public AnimatedComponent {
     void Advance(float dt) override;
 
   private:
-    friend void RegisterAnimationTypes(Registry&);
+    friend void DescribeType(TypeBuilder<Animator>&);
 
     struct Transition {
         std::string from;  // "*": any

@@ -19,9 +19,6 @@
 
 namespace engine {
 
-class Registry;
-void RegisterAudioTypes(Registry& registry);
-
 // One sound source.
 //
 // Rules:
@@ -59,7 +56,7 @@ class AudioSource : public Component {
     void OnDisable() override;
 
   private:
-    friend void RegisterAudioTypes(Registry&);
+    friend void DescribeType(TypeBuilder<AudioSource>&);
 
     double Now() const { return GetRuntime().ScaledTime(); }
     void PlayOnAwakeIfDue();

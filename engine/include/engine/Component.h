@@ -13,7 +13,10 @@
 //   OnDestroy   once, at the end of the frame in which destruction was asked for
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 
 #include "engine/Handle.h"
 
@@ -24,6 +27,36 @@ class Transform;
 class Runtime;
 class Collider;
 struct TypeInfo;
+// A class whose content fields are private befriends `void DescribeType(TypeBuilder<Class>&)`, the function
+// its source registers those fields with (see Registry.h).
+template <class T>
+class TypeBuilder;
+
+// A member function pointer in comparable form: its type and its value. The registry keeps one beside each
+// method it registers, so that a typed delayed call can find the registered name of the method it names.
+class MemberKey {
+  public:
+    MemberKey() = default;
+    template <class P>
+    static MemberKey Of(P pointer) {
+        static_assert(std::is_member_function_pointer_v<P>);
+        MemberKey key;
+        key.type_ = std::type_index(typeid(P));
+        key.value_ = std::make_shared<const P>(pointer);
+        key.equal_ = [](const void* a, const void* b) {
+            return *static_cast<const P*>(a) == *static_cast<const P*>(b);
+        };
+        return key;
+    }
+    bool operator==(const MemberKey& other) const {
+        return value_ && other.value_ && type_ == other.type_ && equal_(value_.get(), other.value_.get());
+    }
+
+  private:
+    std::type_index type_{typeid(void)};
+    std::shared_ptr<const void> value_;
+    bool (*equal_)(const void*, const void*) = nullptr;
+};
 
 class Component {
   public:
@@ -55,6 +88,27 @@ class Component {
     void CancelInvoke();  // every pending call of this component
     bool IsInvoking(const std::string& method) const;
 
+    // The same calls naming the method itself: Invoke(&EnemyDuzorira::Init, 0.01f). The compiler checks
+    // that it is a parameterless method of a component; the call is scheduled under the name the method
+    // was registered with, so it shares the queue, the order and cancelling by name with the calls above.
+    // A method not registered on this component's type is a programming error (an assertion).
+    template <class C, class R>
+    void Invoke(R (C::*method)(), float delay) {
+        Invoke(RegisteredName(Key(method)), delay);
+    }
+    template <class C, class R>
+    void InvokeRepeating(R (C::*method)(), float delay, float interval) {
+        InvokeRepeating(RegisteredName(Key(method)), delay, interval);
+    }
+    template <class C, class R>
+    void CancelInvoke(R (C::*method)()) {
+        CancelInvoke(RegisteredName(Key(method)));
+    }
+    template <class C, class R>
+    bool IsInvoking(R (C::*method)()) const {
+        return IsInvoking(RegisteredName(Key(method)));
+    }
+
   protected:
     virtual void OnWake() {}
     virtual void OnEnable() {}
@@ -71,6 +125,14 @@ class Component {
     friend class Runtime;
     friend class GameObject;
     friend struct ComponentAccess;
+
+    template <class C, class R>
+    static MemberKey Key(R (C::*method)()) {
+        static_assert(std::is_base_of_v<Component, C>, "delayed calls name a method of a component");
+        return MemberKey::Of(method);
+    }
+    // The name this component's type (or a base) registered the method under.
+    const std::string& RegisteredName(const MemberKey& method) const;
 
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -10,20 +10,14 @@ class Runtime;
 class Service;
 
 // Registers every engine component type (colliders, bodies, agents, clips, sounds, controls, renderers...)
-// so that content can name them.
+// and enumeration so that content can name them. Each registers itself in the source that defines it;
+// calling this again on the same registry changes nothing.
 void RegisterEngineTypes(Registry& registry);
 // Adds the engine services to a runtime, in the order their frame hooks run: physics, navigation,
 // animation, audio, rendering.
 void InstallEngineServices(Runtime& runtime);
 
-// Per module; RegisterEngineTypes and InstallEngineServices call these.
-void RegisterPhysicsTypes(Registry& registry);
-void RegisterNavigationTypes(Registry& registry);
-void RegisterAnimationTypes(Registry& registry);
-void RegisterAudioTypes(Registry& registry);
-void RegisterUiTypes(Registry& registry);
-void RegisterRenderingTypes(Registry& registry);
-void RegisterInputTypes(Registry& registry);
+// Per module; InstallEngineServices calls these.
 std::unique_ptr<Service> CreatePhysicsService();
 std::unique_ptr<Service> CreateNavigationService();
 std::unique_ptr<Service> CreateAnimationService();

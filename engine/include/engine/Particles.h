@@ -6,10 +6,6 @@
 
 namespace engine {
 
-class Registry;
-// Called by RegisterAudioTypes (sound and particles are registered together).
-void RegisterParticleTypes(Registry& registry);
-
 // One emitter.
 //
 // Rules:
@@ -36,7 +32,7 @@ class ParticleSystem : public Component {
     void OnDisable() override;
 
   private:
-    friend void RegisterParticleTypes(Registry&);
+    friend void DescribeType(TypeBuilder<ParticleSystem>&);
     void PlayOnAwakeIfDue();
 
     bool _playOnAwake = false;

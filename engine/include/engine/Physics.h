@@ -93,7 +93,7 @@ class Collider : public Component {
 
 // A box collider added at run time fits the object's mesh (the MeshFilter's mesh bounds, centred on the
 // object), or stays a unit box without a mesh. A size given in content is kept: the content loader marks
-// it (see RegisterPhysicsTypes), and code that wants its own size sets `_size` after adding the box. The
+// it (see its DescribeType), and code that wants its own size sets `_size` after adding the box. The
 // fit happens once, when the box first wakes, and only while `_size` still holds its default.
 class BoxCollider : public Collider {
   public:
@@ -105,7 +105,7 @@ class BoxCollider : public Collider {
     void OnWake() override;
 
   private:
-    friend void RegisterPhysicsTypes(Registry& registry);
+    friend void DescribeType(TypeBuilder<BoxCollider>&);
     bool sizeFromContent_ = false;
 };
 

@@ -1,20 +1,25 @@
 // The type registry: every component class, its content fields and its methods callable by name.
 //
 // One registry serves content loading, delayed calls, UI bindings, pointer entries and animation events.
-// A class registers once, at start-up:
+// Each class registers itself in its own source file, beside its definition, with one static object that
+// adds it to its module's list (the engine's, the game's); RegisterEngineTypes and RegisterGameTypes run
+// those lists on a registry:
 //
-//   registry.Register<AutoDestruct>("AutoDestruct")
-//       .Field("_timerMax", &AutoDestruct::_timerMax)
-//       .Method("Explode", &AutoDestruct::Explode);
+//   const engine::RegisterType<AutoDestruct> kAutoDestruct(GameTypes(), "AutoDestruct", [](auto& type) {
+//       type.Field("_timerMax", &AutoDestruct::_timerMax).Method("Explode", &AutoDestruct::Explode);
+//   });
 //
-// Classes derived from a registered class name their base with Register<T, Base>; lookups of fields and
-// methods then fall back to the base. Creation order within a scene load is by priority (lower first),
-// then file order.
+// A class whose content fields are private befriends a function `void DescribeType(TypeBuilder<X>&)` and
+// passes that instead of a lambda. Classes derived from a registered class name their base
+// (RegisterType<T, Base>); lookups of fields and methods then fall back to the base, and the base's
+// priority is inherited unless the class sets its own. Creation order within a scene load is by priority
+// (lower first), then file order.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <variant>
@@ -88,6 +93,7 @@ struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const MethodArg&)> invoke;
+    MemberKey key;  // the member function registered, for typed delayed calls
 };
 
 struct TypeInfo {
@@ -105,6 +111,8 @@ struct TypeInfo {
     const MethodInfo* FindMethod(const std::string& method, ArgKind arg) const;
     // Any overload by that name (the parameterless one first).
     const MethodInfo* FindAnyMethod(const std::string& method) const;
+    // The method registered as exactly this member function, here or on a base.
+    const MethodInfo* FindMethod(const MemberKey& method) const;
     bool IsA(const TypeInfo& other) const;
 };
 
@@ -115,12 +123,16 @@ class TypeBuilder {
   public:
     TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
+    // `written`, when given, runs after content has set the field (a class that must know a value came
+    // from content rather than its default).
     template <class M>
-    TypeBuilder& Field(const char* name, M T::*member);
-    template <class R>
-    TypeBuilder& Method(const char* name, R (T::*method)());
-    template <class R, class A>
-    TypeBuilder& Method(const char* name, R (T::*method)(A));
+    TypeBuilder& Field(const char* name, M T::*member, void (*written)(T&) = nullptr);
+    // Methods of T or of a base of T (the member function keeps its own class, so that a typed delayed
+    // call naming it finds it).
+    template <class R, class C>
+    TypeBuilder& Method(const char* name, R (C::*method)());
+    template <class R, class C, class A>
+    TypeBuilder& Method(const char* name, R (C::*method)(A));
     TypeBuilder& Priority(int p) {
         info_.priority = p;
         return *this;
@@ -162,12 +174,59 @@ class Registry {
     bool Invoke(const MethodBinding& binding) const;
 
   private:
+    friend class TypeList;
     TypeInfo& Add(const std::string& name, std::type_index type, const TypeInfo* base);
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, TypeInfo*> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, EnumInfo> enums_;
+};
+
+// A module's registrations, filled at static initialisation by one RegisterType or RegisterEnumType object
+// per class or enumeration, in the source that defines it.
+class TypeList {
+  public:
+    struct Entry {
+        std::string name;
+        std::type_index type{typeid(void)};
+        std::type_index base{typeid(void)};  // void: none
+        bool isEnum = false;
+        std::function<void(Registry&)> run;
+    };
+    void Add(Entry entry) { entries_.push_back(std::move(entry)); }
+    // Registers every entry on `registry`, in an order that does not depend on how the program was linked:
+    // enumerations by name, then classes by name, each base before the classes derived from it. A type the
+    // registry knows already is skipped, so running a list twice on one registry changes nothing. A base
+    // that is neither in the list nor in the registry is a programming error (one error line; the class
+    // registers without it).
+    void RegisterAll(Registry& registry) const;
+    size_t Size() const { return entries_.size(); }
+
+  private:
+    std::vector<Entry> entries_;
+};
+
+template <class T, class Base = void>
+struct RegisterType {
+    using Describe = void (*)(TypeBuilder<T>&);
+    RegisterType(TypeList& list, const char* name, Describe describe = nullptr) {
+        list.Add({name, std::type_index(typeid(T)), std::type_index(typeid(Base)), false,
+                  [name = std::string(name), describe](Registry& registry) {
+                      TypeBuilder<T> type = registry.template Register<T, Base>(name);
+                      if (describe) describe(type);
+                  }});
+    }
+};
+
+template <class E>
+struct RegisterEnumType {
+    RegisterEnumType(TypeList& list, const char* name, std::vector<std::pair<std::string, int>> members) {
+        list.Add({name, std::type_index(typeid(E)), std::type_index(typeid(void)), true,
+                  [name = std::string(name), members = std::move(members)](Registry& registry) {
+                      registry.template RegisterEnum<E>(name, members);
+                  }});
+    }
 };
 
 // ---- field readers by member type ----
@@ -266,29 +325,37 @@ constexpr ArgKind ArgKindOf() {
 
 template <class T>
 template <class M>
-TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, M T::*member) {
+TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, M T::*member, void (*written)(T&)) {
     const Registry* reg = &registry_;
-    info_.fields.push_back({name, [reg, member](Component& c, FieldSource& src) {
-                                return detail::ReadField(*reg, src, static_cast<T&>(c).*member);
+    info_.fields.push_back({name, [reg, member, written](Component& c, FieldSource& src) {
+                                T& target = static_cast<T&>(c);
+                                if (!detail::ReadField(*reg, src, target.*member)) return false;
+                                if (written) written(target);
+                                return true;
                             }});
     return *this;
 }
 
 template <class T>
-template <class R>
-TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, R (T::*method)()) {
-    info_.methods.push_back(
-        {name, ArgKind::None, [method](Component& c, const MethodArg&) { (static_cast<T&>(c).*method)(); }});
+template <class R, class C>
+TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, R (C::*method)()) {
+    static_assert(std::is_base_of_v<C, T>, "a method of the class or of one of its bases");
+    info_.methods.push_back({name, ArgKind::None,
+                             [method](Component& c, const MethodArg&) { (static_cast<T&>(c).*method)(); },
+                             MemberKey::Of(method)});
     return *this;
 }
 
 template <class T>
-template <class R, class A>
-TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, R (T::*method)(A)) {
+template <class R, class C, class A>
+TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, R (C::*method)(A)) {
+    static_assert(std::is_base_of_v<C, T>, "a method of the class or of one of its bases");
     using D = std::decay_t<A>;
-    info_.methods.push_back({name, detail::ArgKindOf<A>(), [method](Component& c, const MethodArg& arg) {
+    info_.methods.push_back({name, detail::ArgKindOf<A>(),
+                             [method](Component& c, const MethodArg& arg) {
                                  if (auto* v = std::get_if<D>(&arg)) (static_cast<T&>(c).*method)(*v);
-                             }});
+                             },
+                             MemberKey::Of(method)});
     return *this;
 }
 

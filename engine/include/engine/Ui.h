@@ -105,7 +105,7 @@ class Image : public Component {
     void SetFillAmount(float amount);
 
   private:
-    friend void RegisterUiTypes(Registry&);
+    friend void DescribeType(TypeBuilder<Image>&);
     float _fillAmount = 1;
 };
 
@@ -166,7 +166,7 @@ class Toggle : public Control {
     bool Click();
 
   private:
-    friend void RegisterUiTypes(Registry&);
+    friend void DescribeType(TypeBuilder<Toggle>&);
     bool _isOn = false;
 };
 
@@ -194,7 +194,7 @@ class Slider : public Control {
     bool Slide(float value);
 
   private:
-    friend void RegisterUiTypes(Registry&);
+    friend void DescribeType(TypeBuilder<Slider>&);
     float Clamped(float v) const;
     float _minValue = 0;
     float _maxValue = 1;
@@ -232,7 +232,7 @@ class ControlGroup : public Component {
     static float EffectiveAlpha(const GameObject& object);
 
   private:
-    friend void RegisterUiTypes(Registry&);
+    friend void DescribeType(TypeBuilder<ControlGroup>&);
     float _alpha = 1;
 };
 

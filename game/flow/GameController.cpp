@@ -1,4 +1,6 @@
-#include "core/GameController.h"
+#include "flow/GameController.h"
+
+#include "GameTypes.h"
 
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
@@ -6,6 +8,8 @@
 #include "core/AnalyticsTracker.h"
 #include "core/GameModel.h"
 #include "core/NumberText.h"
+#include "core/SceneNames.h"
+#include "core/Sides.h"
 #include "core/UnitsRegistry.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -82,8 +86,8 @@ void GameController::OnCreate() {
     else
         engine::Log::Error("GameController: no enemy spawner in the scene");
     // 13.
-    Invoke("TryAddStartWeapon", 0.1f);
-    InvokeRepeating("CheckTeamWin", 3.0f, 3.0f);
+    Invoke(&GameController::TryAddStartWeapon, 0.1f);
+    InvokeRepeating(&GameController::CheckTeamWin, 3.0f, 3.0f);
 }
 
 void GameController::SpawnPlayer() {
@@ -94,7 +98,7 @@ void GameController::SpawnPlayer() {
         return;
     }
     const std::vector<engine::ObjectRef>& list =
-        GameModel::team == 1 ? positions->Positions : positions->Positions2;
+        GameModel::team == kTeamBlue ? positions->Positions : positions->Positions2;
     if (list.empty()) {
         engine::Log::Error("GameController: no spawn position for team " +
                            NumberText::Whole(GameModel::team));
@@ -120,7 +124,7 @@ void GameController::OnFrame() {
     // 1. The back key leaves for the hub; the rest of the frame still runs.
     if (rt.GetInput().GetKeyDown(engine::Key::Escape)) {
         BlackLoading::SetBlackIfAny();
-        LeaveFor("MainMenu");
+        LeaveFor(scenes::kMainMenu);
     }
     // 2.
     if (currentStep) (this->*currentStep)();
@@ -136,7 +140,7 @@ void GameController::PlayingStep() {
     engine::Runtime& rt = GetRuntime();
     float dt = rt.DeltaTime();
     GameModel::timeSurvived += dt;
-    if (GameModel::team <= 0 && rt.TimeSinceSceneLoad() > GameModel::lastFeedTime + 3.0f) {
+    if (GameModel::team <= kTeamZombie && rt.TimeSinceSceneLoad() > GameModel::lastFeedTime + 3.0f) {
         float d = dt * 0.01f;
         if (GameModel::GetHealth() > 0.3f)
             GameModel::ReduceHealth(d);
@@ -148,7 +152,7 @@ void GameController::PlayingStep() {
 
 void GameController::MissionCompleteStep() {
     missionCompleteTimer += GetRuntime().DeltaTime();
-    if (missionCompleteTimer > 3.0f) GetRuntime().LoadScene("Survival");
+    if (missionCompleteTimer > 3.0f) GetRuntime().LoadScene(scenes::kSurvival);
 }
 
 void GameController::TickTeamScores() {
@@ -169,16 +173,17 @@ void GameController::EndTeamMatch() {
     if (auto* view = GameUIView::Instance.Get()) rt.Destroy(&view->GetGameObject());
     rt.Destroy(&GetGameObject());
     ++GameModel::teamMatchesPlayed;
-    rt.LoadScene("TeamVictory", engine::LoadMode::Add);
+    rt.LoadScene(scenes::kTeamVictory, engine::LoadMode::Add);
 }
 
 void GameController::CheckTeamWin() {
     if (!GameModel::teamAlive) return;
     const auto& alive = *GameModel::teamAlive;
-    bool won = (GameModel::team == 1 && alive[2] <= 0) || (GameModel::team == 2 && alive[1] <= 0);
+    bool won = (GameModel::team == kTeamBlue && alive[kTeamRed] <= 0) ||
+               (GameModel::team == kTeamRed && alive[kTeamBlue] <= 0);
     if (!won) return;
     currentStep = &GameController::MissionCompleteStep;
-    if (auto* view = GameUIView::Instance.Get()) view->SetMissionCompleteUI(GameModel::team == 2);
+    if (auto* view = GameUIView::Instance.Get()) view->SetMissionCompleteUI(GameModel::team == kTeamRed);
 }
 
 void GameController::SetGameOver() {
@@ -192,8 +197,8 @@ void GameController::SetGameOver() {
         GameModel::isNewHighScore = true;
     }
     if (auto* spawner = _enemySpawner.Get()) spawner->SetEnabled(false);
-    Invoke("RequestInterstitial", 0.7f);
-    Invoke("SetGameOverUI", 1.0f);
+    Invoke(&GameController::RequestInterstitial, 0.7f);
+    Invoke(&GameController::SetGameOverUI, 1.0f);
 }
 
 void GameController::SetGameOverUI() {
@@ -222,12 +227,12 @@ void GameController::OnRestart() {
 
 void GameController::OnLoadMenu() {
     GameModel::LogEvent("OnLoadMenu");
-    LeaveFor("SelectTeam");
+    LeaveFor(scenes::kSelectTeam);
 }
 
 void GameController::OnLoadLevels() {
     GameModel::LogEvent("OnLoadLevels");
-    LeaveFor("Menu");
+    LeaveFor(scenes::kMenu);
 }
 
 void GameController::OnPauseGame() {
@@ -245,5 +250,32 @@ void GameController::OnSpeechFriendly() {
     GameModel::RaiseFriendlySpeech();
     if (auto* view = _gameView.Get()) view->SetFriendlySpeech();
 }
+
+namespace {
+const GameType<PlayerSpawnPositions> kPlayerSpawnPositionsType("PlayerSpawnPositions", [](auto& type) {
+    type.Field("Positions", &PlayerSpawnPositions::Positions)
+        .Field("Positions2", &PlayerSpawnPositions::Positions2);
+});
+
+// Created before everything that registers in the lists its match reset clears.
+const GameType<GameController> kGameControllerType("GameController", [](auto& type) {
+    type.Priority(-100)
+        .Field("_gameView", &GameController::_gameView)
+        .Field("_enemySpawner", &GameController::_enemySpawner)
+        .Field("_musicPrefab", &GameController::_musicPrefab)
+        .Field("_player", &GameController::_player)
+        .Field("_playerPositions", &GameController::_playerPositions)
+        .Method("OnRestart", &GameController::OnRestart)
+        .Method("OnLoadMenu", &GameController::OnLoadMenu)
+        .Method("OnLoadLevels", &GameController::OnLoadLevels)
+        .Method("OnPauseGame", &GameController::OnPauseGame)
+        .Method("OnUnPauseGame", &GameController::OnUnPauseGame)
+        .Method("OnSpeechFriendly", &GameController::OnSpeechFriendly)
+        .Method("SetGameOverUI", &GameController::SetGameOverUI)
+        .Method("TryAddStartWeapon", &GameController::TryAddStartWeapon)
+        .Method("CheckTeamWin", &GameController::CheckTeamWin)
+        .Method("RequestInterstitial", &GameController::RequestInterstitial);
+});
+}  // namespace
 
 }  // namespace game
