@@ -362,7 +362,8 @@ class SqliteStore final : public MirroredStore {
             loaded_ = true;
             return {};
         }
-        if (LacksDatabaseHeader(file)) return {Problem::Damaged, "file is not a database"};
+        // No header check of our own here: a reader leaves the -wal companion alone anyway, and a second copy
+        // in this process closing its own descriptor on the file would drop the owner's POSIX locks on it.
         Diagnosis d = ReadOnlyLoad(file.c_str(), SQLITE_OPEN_READONLY);
         // Under WAL even a reader needs the -shm index beside the file, which a read-only folder will not
         // let SQLite create. With no unsaved commits waiting in a -wal file the main file is the whole

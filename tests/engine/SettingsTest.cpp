@@ -705,9 +705,9 @@ TEST(SettingsOwnerTest, SecondCopyNeverMovesTheOwnersFileAside) {
         },
         false);
     ASSERT_TRUE(owner.WaitReady());
-    // What this copy finds there makes no sense to it (a newer build's file, say); it is still the owner's.
-    const std::string junk = "not what this copy expects";
-    WriteBytes(file, junk);
+    // The owner's file makes no sense to this copy (a newer build's table, say); it is still the owner's.
+    { RawDb(file).Exec("DROP TABLE settings; CREATE TABLE settings(name TEXT, blob BLOB)"); }
+    const std::string before = ReadBytes(file) + ReadBytes(Suffixed(file, "-wal"));
     std::string message;
     auto second = SettingsStore::OpenFile(file, &message);
     EXPECT_TRUE(Contains(message, file.string())) << message;
@@ -715,7 +715,7 @@ TEST(SettingsOwnerTest, SecondCopyNeverMovesTheOwnersFileAside) {
     EXPECT_EQ(second->Access(), StoreAccess::None);
     EXPECT_TRUE(second->All().empty());
     EXPECT_FALSE(second->SetInt("coins", 1));
-    EXPECT_TRUE(ReadBytes(file) == junk) << "the owner's file was changed";
+    EXPECT_TRUE(ReadBytes(file) + ReadBytes(Suffixed(file, "-wal")) == before) << "the owner's file changed";
     EXPECT_FALSE(fs::exists(Suffixed(file, ".damaged-1")));
     owner.Go();
     EXPECT_EQ(owner.Finish(), "");
