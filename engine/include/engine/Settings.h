@@ -2,8 +2,9 @@
 //
 // Every read names a default, returned when the key is absent or was written under another type. Every
 // write goes through to storage at once, in its own transaction, and reports success; nothing throws.
-// Files live in SQLite (WAL journal); a damaged or unreadable file is moved aside, never deleted, and the
-// store starts empty with a message saying where the old file went.
+// Files live in SQLite (WAL journal); a damaged or unreadable file is moved aside by the copy that owns the
+// folder (see below), never deleted, and the store starts empty with a message saying where the old file
+// went.
 //
 // One running copy of the game owns a data folder: the store holds a lock file beside the settings file
 // (file + ".lock") for as long as it lives. A second copy started on the same folder says so, reads the saved
