@@ -1,12 +1,18 @@
 #include "engine/Settings.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -147,6 +153,9 @@ class MirroredStore : public SettingsStore {
 };
 
 class MemoryStore final : public MirroredStore {
+  public:
+    StoreAccess Access() const override { return StoreAccess::ReadWrite; }
+
   protected:
     bool Persist(const std::string&, const Value&) override { return true; }
     bool Erase(const std::string&) override { return true; }
@@ -158,10 +167,11 @@ int Primary(int rc) {
 
 // What went wrong while opening a file, and so what OpenFile does about it.
 enum class Problem {
-    None,     // usable
-    Damaged,  // not a settings database, corrupt, or unopenable: move it aside and start fresh
-    Locked,   // another running copy holds the write lock: keep what we could read, refuse writes
-    Failed,   // anything else (read-only file, disk error): keep what we could read, refuse writes
+    None,      // usable
+    Damaged,   // not a settings database, corrupt, or unopenable: move it aside and start fresh
+    Locked,    // another running copy holds the write lock: keep what we could read, refuse writes
+    ReadOnly,  // the storage refuses writes: open it again read-only to read it
+    Failed,    // anything else (disk error): keep what we could read, refuse writes
 };
 
 struct Diagnosis {
@@ -169,20 +179,148 @@ struct Diagnosis {
     std::string reason;
 };
 
+// One running copy of the game owns a data folder, for as long as its store lives. Without this two copies
+// would each answer reads from their own memory and overwrite each other's coins and scores; SQLite's own
+// write lock only catches a copy that happens to be writing at that instant.
+//
+// flock on a file of its own beside the settings file, not on the database: SQLite's POSIX locks on the
+// database belong to the whole process, and closing any other descriptor on that file would drop them. The
+// kernel releases the lock when the owner exits however it exits, so a lock file left behind by a crash never
+// blocks the next run. The file is never removed: a copy that deleted it could leave the next two copies
+// locking two different files.
+class FolderLock {
+  public:
+    enum class State { Owned, HeldByOther, Unavailable };
+
+    FolderLock() = default;
+    FolderLock(FolderLock&& other) noexcept { *this = std::move(other); }
+    FolderLock& operator=(FolderLock&& other) noexcept {
+        if (this != &other) {
+            Release();
+            fd_ = std::exchange(other.fd_, -1);
+            state_ = other.state_;
+            reason_ = std::move(other.reason_);
+        }
+        return *this;
+    }
+    ~FolderLock() { Release(); }
+
+    static FolderLock Take(const fs::path& lockFile) {
+        FolderLock lock;
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+        // A lock file left in a folder that has since become read-only still serves.
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            lock.reason_ =
+                "its lock file " + lockFile.string() + " could not be opened: " + std::strerror(errno);
+            return lock;
+        }
+        int rc;
+        do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            lock.fd_ = fd;
+            lock.state_ = State::Owned;
+            return lock;
+        }
+        int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            lock.state_ = State::HeldByOther;
+        } else {
+            lock.reason_ =
+                "its lock file " + lockFile.string() + " could not be locked: " + std::strerror(error);
+        }
+        return lock;
+    }
+
+    State state() const { return state_; }
+    // Why the lock could not be had (Unavailable only).
+    const std::string& reason() const { return reason_; }
+
+  private:
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);  // closing the only descriptor drops the flock
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+    State state_ = State::Unavailable;
+    std::string reason_;
+};
+
+// Why `file` (or the folder that must take its journal files) cannot be written; empty when it can. Asked up
+// front so a read-only store is known at open, not at the first write in the middle of play.
+std::string WhyNotWritable(const fs::path& file) {
+    auto denied = [](const fs::path& p) {
+        return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+    };
+    if (denied(file)) return std::string("the file is read-only: ") + std::strerror(errno);
+    // SQLite creates its -wal and -shm files beside the database.
+    if (denied(file.parent_path())) return std::string("its folder is read-only: ") + std::strerror(errno);
+    return {};
+}
+
+// A file: URI for `file`, every byte outside the unreserved set escaped so '?', '#' and '%' in a folder name
+// stay part of the path.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// A -wal file with commits in it holds settings the main file does not have yet.
+bool WalHasData(const fs::path& file) {
+    fs::path wal = file;
+    wal += "-wal";
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(wal, ec);
+    if (ec) return fs::exists(fs::symlink_status(wal, ec));  // absent: no data; unreadable: assume some
+    return size > 0;
+}
+
 class SqliteStore final : public MirroredStore {
   public:
     SqliteStore() = default;
+    explicit SqliteStore(FolderLock lock) : lock_(std::move(lock)) {}
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
-    ~SqliteStore() override { Close(); }
+    ~SqliteStore() override { Close(); }  // before lock_ goes: the closing checkpoint still writes the file
 
-    // Opens `file` and loads every row. On any problem the connection is closed again, so a store that
-    // did not open cleanly holds no file handle and no lock, and every write to it fails.
+    StoreAccess Access() const override { return access_; }
+
+    // Takes the folder's lock away, for the fresh store that replaces this one.
+    FolderLock TakeLock() { return std::move(lock_); }
+
+    // Opens `file` for reading and writing and loads every row. On any problem the connection is closed
+    // again, so a store that did not open cleanly holds no database handle, and every write to it fails.
     Diagnosis Open(const fs::path& file) {
         // On a lock or other failure the rows loaded so far stay: under WAL another copy's lock does not
         // stop reading, so the player still gets their saved settings, just not saved changes.
         Diagnosis d = Setup(file);
         if (d.problem != Problem::None) Close();
+        access_ = d.problem == Problem::None ? StoreAccess::ReadWrite
+                  : loaded_                  ? StoreAccess::ReadOnly
+                                             : StoreAccess::None;
+        return d;
+    }
+
+    // Loads every row without ever writing to the file or beside it, then closes it again. A missing file
+    // reads as an empty store.
+    Diagnosis OpenReadOnly(const fs::path& file) {
+        Diagnosis d = ReadOnlySetup(file);
+        Close();
+        access_ = d.problem == Problem::None ? StoreAccess::ReadOnly : StoreAccess::None;
         return d;
     }
 
@@ -218,28 +356,44 @@ class SqliteStore final : public MirroredStore {
     }
 
   private:
-    Diagnosis Setup(const fs::path& file) {
-        if (LacksDatabaseHeader(file)) return {Problem::Damaged, "file is not a database"};
-        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Diagnosis ReadOnlySetup(const fs::path& file) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(file, ec))) {
+            loaded_ = true;
+            return {};
+        }
+        // No header check of our own here: a reader leaves the -wal companion alone anyway, and a second copy
+        // in this process closing its own descriptor on the file would drop the owner's POSIX locks on it.
+        Diagnosis d = ReadOnlyLoad(file.c_str(), SQLITE_OPEN_READONLY);
+        // Under WAL even a reader needs the -shm index beside the file, which a read-only folder will not
+        // let SQLite create. With no unsaved commits waiting in a -wal file the main file is the whole
+        // truth, and can be read as a file nothing else changes.
+        bool noIndex = lastPrimary_ == SQLITE_CANTOPEN || lastPrimary_ == SQLITE_READONLY;
+        if (d.problem != Problem::Damaged && noIndex && !WalHasData(file)) {
+            Close();
+            d = ReadOnlyLoad(FileUri(file, "immutable=1").c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        }
+        return d;
+    }
+
+    Diagnosis ReadOnlyLoad(const char* name, int flags) {
+        int rc = sqlite3_open_v2(name, &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
-            std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-            std::error_code ec;
-            // An unopenable regular file is treated like a damaged one. Anything else at the path (a folder,
-            // nothing at all) is left alone: moving it would not help and could whisk away a whole folder.
-            fs::file_status status = fs::status(file, ec);
-            if (fs::is_directory(status)) why = "a folder has that name";
-            bool regular = fs::is_regular_file(status);
-            return {regular && Primary(rc) == SQLITE_CANTOPEN ? Problem::Damaged : Problem::Failed, why};
+            // Opening does not touch the journal files yet, so this is the file itself: unopenable, which
+            // counts as damaged, as it does for a writable file.
+            lastPrimary_ = Primary(rc);
+            return {Problem::Damaged, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         sqlite3_extended_result_codes(db_, 1);
-        // Until the file has proved sound, closing must not checkpoint: that would write the WAL into a file
-        // we are about to move aside as evidence, or into another running copy's file.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return LoadAll();
+    }
 
-        // A damaged file opens fine and fails only at the first statement that reads it, so read it all now
-        // rather than discover it at the first write in the middle of play. Everything up to the row load
-        // only reads, so a file found wanting is moved aside exactly as it was.
+    // A damaged file opens fine and fails only at the first statement that reads it, so read it all now
+    // rather than discover it at the first write in the middle of play. This only reads, so a file found
+    // wanting is moved aside exactly as it was.
+    Diagnosis LoadAll() {
         if (Diagnosis d = QuickCheck(); d.problem != Problem::None) return d;
         bool hasTable = false;
         if (int src = HasSettingsTable(&hasTable); src != SQLITE_OK) return Fail(src);
@@ -251,6 +405,33 @@ class SqliteStore final : public MirroredStore {
                 return Fail(src);
             }
         }
+        loaded_ = true;
+        return {};
+    }
+
+    Diagnosis Setup(const fs::path& file) {
+        if (LacksDatabaseHeader(file)) return {Problem::Damaged, "file is not a database"};
+        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            std::error_code ec;
+            // An unopenable regular file is treated like a damaged one. Anything else at the path (a folder,
+            // nothing at all) is left alone: moving it would not help and could whisk away a whole folder.
+            fs::file_status status = fs::status(file, ec);
+            if (fs::is_directory(status)) why = "a folder has that name";
+            bool regular = fs::is_regular_file(status);
+            if (Primary(rc) == SQLITE_READONLY) return {Problem::ReadOnly, why};
+            return {regular && Primary(rc) == SQLITE_CANTOPEN ? Problem::Damaged : Problem::Failed, why};
+        }
+        // SQLite quietly falls back to reading a file it may not write.
+        if (sqlite3_db_readonly(db_, "main") == 1) return {Problem::ReadOnly, "the file is read-only"};
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_extended_result_codes(db_, 1);
+        // Until the file has proved sound, closing must not checkpoint: that would write the WAL into a file
+        // we are about to move aside as evidence, or into another running copy's file.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+        if (Diagnosis d = LoadAll(); d.problem != Problem::None) return d;
         // synchronous=NORMAL under WAL can lose the last commits on power loss but never corrupts the file;
         // acceptable for settings, and it keeps a slider drag from fsyncing on every step.
         for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
@@ -330,7 +511,8 @@ class SqliteStore final : public MirroredStore {
         return {};
     }
 
-    Diagnosis Fail(int rc) const {
+    Diagnosis Fail(int rc) {
+        lastPrimary_ = Primary(rc);
         switch (Primary(rc)) {
             case SQLITE_BUSY:
             case SQLITE_LOCKED:
@@ -339,6 +521,8 @@ class SqliteStore final : public MirroredStore {
             case SQLITE_CORRUPT:
             case SQLITE_FORMAT:
                 return {Problem::Damaged, Errmsg()};
+            case SQLITE_READONLY:
+                return {Problem::ReadOnly, Errmsg()};
             default:
                 return {Problem::Failed, Errmsg()};
         }
@@ -406,9 +590,13 @@ class SqliteStore final : public MirroredStore {
         db_ = nullptr;
     }
 
+    FolderLock lock_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    StoreAccess access_ = StoreAccess::None;
+    bool loaded_ = false;          // every row of the file is in the mirror
+    int lastPrimary_ = SQLITE_OK;  // primary code of the last failure, to tell a missing -shm from the rest
 };
 
 std::string Quoted(const fs::path& p) {
@@ -468,8 +656,33 @@ std::string DescribeStuck(const fs::path& file, const Diagnosis& d) {
            "); settings changes will not be saved.";
 }
 
+// How a store that may not write came to be so, for the start of its message.
+std::string WhyReadOnly(const fs::path& file, const FolderLock& lock, const std::string& storage) {
+    if (lock.state() == FolderLock::State::HeldByOther)
+        return "Settings file " + Quoted(file) + " is in use by another running copy of the game";
+    return "Settings file " + Quoted(file) + " cannot be written (" +
+           (storage.empty() ? lock.reason() : storage) + ")";
+}
+
+std::string ReadOnlyOutcome(const std::string& why, const Diagnosis& d) {
+    if (d.problem == Problem::None)
+        return why + "; settings were read from it, but changes will not be saved.";
+    return why + " and could not be read (" + d.reason +
+           "); it was left as it is, settings start from defaults and changes will not be saved.";
+}
+
+// A copy that may not write reads what it can and never moves the file: a second copy would be moving
+// the owner's file from under it, and a read-only folder would not allow it anyway.
+std::unique_ptr<SettingsStore> OpenReadOnlyStore(const fs::path& file, FolderLock lock,
+                                                 const std::string& why,
+                                                 const std::function<void(std::string)>& report) {
+    auto store = std::make_unique<SqliteStore>(std::move(lock));
+    report(ReadOnlyOutcome(why, store->OpenReadOnly(file)));
+    return store;
+}
+
 std::unique_ptr<SettingsStore> OpenFileImpl(const fs::path& given, std::string* message) {
-    auto report = [&](std::string text) {
+    std::function<void(std::string)> report = [&](std::string text) {
         if (message) *message = std::move(text);
     };
     std::error_code ec;
@@ -489,8 +702,27 @@ std::unique_ptr<SettingsStore> OpenFileImpl(const fs::path& given, std::string* 
         }
     }
 
-    auto store = std::make_unique<SqliteStore>();
-    Diagnosis d = store->Open(file);
+    FolderLock lock = FolderLock::Take(WithSuffix(file, ".lock"));
+    std::string storage = WhyNotWritable(file);
+    if (lock.state() != FolderLock::State::Owned) {
+        std::string why = WhyReadOnly(file, lock, storage);
+        return OpenReadOnlyStore(file, std::move(lock), why, report);
+    }
+
+    auto store = std::make_unique<SqliteStore>(std::move(lock));
+    Diagnosis d;
+    if (storage.empty()) d = store->Open(file);
+    if (!storage.empty() || d.problem == Problem::ReadOnly) {
+        if (storage.empty()) storage = d.reason;
+        store = std::make_unique<SqliteStore>(store->TakeLock());
+        // Only a damaged file is left to the code below, which moves it aside: this copy owns the folder.
+        d = store->OpenReadOnly(file);
+        if (d.problem != Problem::Damaged) {
+            report(
+                ReadOnlyOutcome("Settings file " + Quoted(file) + " cannot be written (" + storage + ")", d));
+            return store;
+        }
+    }
     if (d.problem == Problem::None) return store;
     if (d.problem != Problem::Damaged) {
         report(DescribeStuck(file, d));
@@ -503,18 +735,18 @@ std::unique_ptr<SettingsStore> OpenFileImpl(const fs::path& given, std::string* 
         report("Settings file " + Quoted(file) + " is damaged (" + d.reason +
                ") and could not be moved aside (" + moveError +
                "); settings start from defaults and changes will not be saved.");
-        return std::make_unique<SqliteStore>();
+        return std::make_unique<SqliteStore>(store->TakeLock());
     }
     std::string told = "Settings file " + Quoted(file) + " was damaged (" + d.reason + "); it was moved to " +
                        Quoted(*movedTo) + " and settings start from defaults.";
-    auto fresh = std::make_unique<SqliteStore>();
+    auto fresh = std::make_unique<SqliteStore>(store->TakeLock());
     Diagnosis again = fresh->Open(file);
     if (again.problem == Problem::None) {
         report(told);
         return fresh;
     }
     report(told + " " + DescribeStuck(file, again));
-    if (again.problem == Problem::Damaged) return std::make_unique<SqliteStore>();
+    if (again.problem == Problem::Damaged) return std::make_unique<SqliteStore>(fresh->TakeLock());
     return fresh;
 }
 

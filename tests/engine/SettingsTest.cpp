@@ -1,7 +1,10 @@
 #include "engine/Settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <cfloat>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -26,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 using engine::SettingType;
+using engine::StoreAccess;
 
 using Value = std::variant<int, float, std::string>;
 
@@ -183,6 +188,7 @@ TEST_P(StoreTest, EveryValueRoundTripsExactly) {
         {"", std::string("an empty key is still a key")},
         {"key with spaces / and 'quotes'", 42},
     };
+    EXPECT_EQ(store_->Access(), StoreAccess::ReadWrite);
     for (const auto& [key, value] : cases) EXPECT_TRUE(Set(*store_, key, value)) << key;
     for (const auto& [key, value] : cases) ExpectOnly(*store_, key, value);
 
@@ -310,7 +316,9 @@ TEST_F(FileStoreTest, EveryWriteIsInTheFileBeforeItReturns) {
     ASSERT_TRUE(writer->SetString("deleted", "soon gone"));
     ASSERT_TRUE(writer->DeleteKey("deleted"));
 
-    auto observer = OpenClean();
+    std::string message;
+    auto observer = Open(&message);
+    EXPECT_NE(message.find("another running copy"), std::string::npos) << message;
     ExpectOnly(*observer, "written", 5);
     ExpectOnly(*observer, "deleted", std::nullopt);
 }
@@ -382,6 +390,7 @@ TEST_F(FileStoreTest, DamagedFileIsMovedAsideIntactAndAFreshStoreStarts) {
         EXPECT_TRUE(ReadBytes(moved) == bytes) << "the moved file differs from what was there";
         EXPECT_EQ(ReadBytes(Suffixed(moved, "-wal")), "leftover journal");
         EXPECT_TRUE(store->All().empty());
+        EXPECT_EQ(store->Access(), StoreAccess::ReadWrite);
         ExpectOnly(*store, "key1", std::nullopt);
 
         EXPECT_TRUE(store->SetInt("volume", 7));
@@ -420,12 +429,14 @@ TEST_F(FileStoreTest, FileLockedByAnotherCopyIsReportedAndWritesFailPromptly) {
         std::string name;
         std::function<void(RawDb&)> prepare;  // runs on the other copy's connection before it takes the lock
         std::optional<Value> readWhileLocked;
+        StoreAccess access;
     };
     const std::vector<Case> cases = {
         // Our own format: under WAL the other copy's lock does not hide what is already saved.
-        {"WAL file", [](RawDb&) {}, 7},
+        {"WAL file", [](RawDb&) {}, 7, StoreAccess::ReadOnly},
         // An older rollback-journal file: the exclusive lock blocks reading too, so only defaults remain.
-        {"rollback-journal file", [](RawDb& db) { db.Exec("PRAGMA journal_mode=DELETE"); }, std::nullopt},
+        {"rollback-journal file", [](RawDb& db) { db.Exec("PRAGMA journal_mode=DELETE"); }, std::nullopt,
+         StoreAccess::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +452,7 @@ TEST_F(FileStoreTest, FileLockedByAnotherCopyIsReportedAndWritesFailPromptly) {
             EXPECT_NE(message.find(file().string()), std::string::npos) << message;
             EXPECT_NE(message.find("another running copy"), std::string::npos) << message;
             ExpectOnly(*store, "volume", c.readWhileLocked);
+            EXPECT_EQ(store->Access(), c.access);
             EXPECT_FALSE(store->SetInt("volume", 8));
             EXPECT_FALSE(store->SetString("added", "x"));
             EXPECT_FALSE(store->DeleteKey("volume"));
@@ -501,6 +513,7 @@ TEST_F(FileStoreTest, UnusableLocationGivesDefaultsAndRefusesWrites) {
         ASSERT_NE(store, nullptr);
         EXPECT_NE(message.find(path.parent_path().string()), std::string::npos) << message;
         ExpectOnly(*store, "volume", std::nullopt);
+        EXPECT_EQ(store->Access(), StoreAccess::None);
         EXPECT_FALSE(store->SetInt("volume", 7));
         ExpectOnly(*store, "volume", std::nullopt);
         EXPECT_TRUE(store->All().empty());
@@ -516,6 +529,307 @@ TEST(SettingsStoreTest, OpeningWithoutAMessageTargetStillWorks) {
     auto store = SettingsStore::OpenFile(dir.path() / "settings.db", nullptr);
     EXPECT_TRUE(store->SetInt("volume", 3));
     EXPECT_EQ(ReadBytes(dir.path() / "settings.db.damaged-1"), "not a database");
+}
+
+// ---- Other running copies, and storage that refuses writes ------------------------------------------
+
+// What a child process found wrong, one line each; the parent asserts there is nothing. GoogleTest's own
+// assertions do not cross a fork.
+class Findings {
+  public:
+    void Expect(bool ok, const std::string& what) {
+        if (!ok) text_ += what + "\n";
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+void WriteAll(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Another running copy of the game: a child process that runs `body` and hands back its findings. The body
+// may call Ready() and then Wait() until the parent calls Go(). With `unprivileged`, a child started as root
+// first becomes nobody, so file permissions hold for it as they do for a player (root ignores them).
+class OtherCopy {
+  public:
+    using Body = std::function<std::string(OtherCopy&)>;
+
+    OtherCopy(const Body& body, bool unprivileged) {
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            toParent_ = up[1];
+            fromParent_ = down[0];
+            ExitNow(Unprivileged(unprivileged) ? body(*this) : "could not give up root\n");
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        fromChild_ = up[0];
+        toChild_ = down[1];
+    }
+    ~OtherCopy() { Finish(); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    // In the child.
+    void Ready() { WriteAll(toParent_, "R"); }
+    void Wait() {
+        char c;
+        while (::read(fromParent_, &c, 1) < 0 && errno == EINTR) {
+        }
+    }
+    // Ends the child at once, without closing anything, as a crash would.
+    [[noreturn]] void ExitNow(const std::string& findings) {
+        WriteAll(toParent_, findings);
+        ::_exit(0);
+    }
+
+    // In the parent.
+    bool WaitReady() {
+        char c = 0;
+        return pid_ > 0 && ::read(fromChild_, &c, 1) == 1 && c == 'R';
+    }
+    void Go() { WriteAll(toChild_, "G"); }
+    // Lets the child run to its end; returns its findings.
+    std::string Finish() {
+        if (pid_ <= 0) return "no child process";
+        ::close(toChild_);
+        std::string out;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fromChild_, buf, sizeof buf)) != 0;) {
+            if (n > 0)
+                out.append(buf, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        }
+        ::close(fromChild_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "child did not exit cleanly\n";
+        return out;
+    }
+
+  private:
+    static bool Unprivileged(bool wanted) {
+        if (!wanted || ::geteuid() != 0) return true;
+        const gid_t nogroup = 65534;
+        const uid_t nobody = 65534;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(nogroup) == 0 && ::setuid(nobody) == 0;
+    }
+
+    pid_t pid_ = -1;
+    int toParent_ = -1, fromParent_ = -1, fromChild_ = -1, toChild_ = -1;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(SettingsOwnerTest, SecondCopyReadsTheOwnersSettingsAndSavesNothing) {
+    for (bool ownerDies : {false, true}) {
+        SCOPED_TRACE(ownerDies ? "owner dies without closing" : "owner closes");
+        TempDir dir;
+        const fs::path file = dir.path() / "settings.db";
+        OtherCopy owner(
+            [&](OtherCopy& self) {
+                Findings f;
+                std::string message = "left over";
+                auto store = SettingsStore::OpenFile(file, &message);
+                f.Expect(message.empty(), "owner's message: " + message);
+                f.Expect(store->Access() == StoreAccess::ReadWrite, "owner is not read-write");
+                f.Expect(store->SetInt("coins", 77) && store->SetInt("kills", 5) &&
+                             store->SetFloat("highscore", 900.5f),
+                         "owner could not write");
+                self.Ready();
+                self.Wait();
+                // The owner goes on saving while the second copy runs.
+                f.Expect(store->SetInt("coins", 78), "owner could not write with a second copy running");
+                if (ownerDies) self.ExitNow(f.text());
+                return f.text();
+            },
+            false);
+        ASSERT_TRUE(owner.WaitReady());
+        {
+            std::string message;
+            auto second = SettingsStore::OpenFile(file, &message);
+            EXPECT_TRUE(Contains(message, file.string())) << message;
+            EXPECT_TRUE(Contains(message, "another running copy")) << message;
+            EXPECT_TRUE(Contains(message, "changes will not be saved")) << message;
+            EXPECT_EQ(second->Access(), StoreAccess::ReadOnly);
+            ExpectOnly(*second, "coins", 77);
+            ExpectOnly(*second, "kills", 5);
+            ExpectOnly(*second, "highscore", 900.5f);
+            EXPECT_FALSE(second->SetInt("coins", 1));
+            EXPECT_FALSE(second->SetInt("added", 1));
+            EXPECT_FALSE(second->DeleteKey("kills"));
+            ExpectOnly(*second, "coins", 77);
+            ExpectOnly(*second, "added", std::nullopt);
+            owner.Go();
+            EXPECT_EQ(owner.Finish(), "");
+        }  // the second copy closes last: that must not undo the owner's writes either
+
+        EXPECT_FALSE(fs::exists(Suffixed(file, ".damaged-1")));
+        std::string message;
+        auto after = SettingsStore::OpenFile(file, &message);
+        EXPECT_EQ(message, "");  // the lock went with the owner, however it ended
+        EXPECT_EQ(after->Access(), StoreAccess::ReadWrite);
+        ExpectOnly(*after, "coins", 78);
+        ExpectOnly(*after, "kills", 5);
+        ExpectOnly(*after, "highscore", 900.5f);
+        ExpectOnly(*after, "added", std::nullopt);
+    }
+}
+
+TEST(SettingsOwnerTest, SecondCopyNeverMovesTheOwnersFileAside) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    OtherCopy owner(
+        [&](OtherCopy& self) {
+            auto store = SettingsStore::OpenFile(file, nullptr);
+            Findings f;
+            f.Expect(store->SetInt("coins", 77), "owner could not write");
+            self.Ready();
+            self.Wait();
+            return f.text();
+        },
+        false);
+    ASSERT_TRUE(owner.WaitReady());
+    // The owner's file makes no sense to this copy (a newer build's table, say); it is still the owner's.
+    { RawDb(file).Exec("DROP TABLE settings; CREATE TABLE settings(name TEXT, blob BLOB)"); }
+    const std::string before = ReadBytes(file) + ReadBytes(Suffixed(file, "-wal"));
+    std::string message;
+    auto second = SettingsStore::OpenFile(file, &message);
+    EXPECT_TRUE(Contains(message, file.string())) << message;
+    EXPECT_TRUE(Contains(message, "another running copy")) << message;
+    EXPECT_EQ(second->Access(), StoreAccess::None);
+    EXPECT_TRUE(second->All().empty());
+    EXPECT_FALSE(second->SetInt("coins", 1));
+    EXPECT_TRUE(ReadBytes(file) + ReadBytes(Suffixed(file, "-wal")) == before) << "the owner's file changed";
+    EXPECT_FALSE(fs::exists(Suffixed(file, ".damaged-1")));
+    owner.Go();
+    EXPECT_EQ(owner.Finish(), "");
+}
+
+// Restores write permission on leaving, so the folder can be cleaned up and checked again.
+class Writable {
+  public:
+    explicit Writable(std::vector<fs::path> paths) : paths_(std::move(paths)) {}
+    ~Writable() { Restore(); }
+    void Restore() {
+        for (const fs::path& p : paths_) ::chmod(p.c_str(), fs::is_directory(p) ? 0755 : 0644);
+    }
+
+  private:
+    std::vector<fs::path> paths_;
+};
+
+TEST(SettingsReadOnlyTest, StoreThatCannotBeWrittenIsReadAndRefusesWrites) {
+    struct Case {
+        std::string name;
+        // Leaves coins = 77 and name = "Ash" in `file` and makes it unwritable in its own way.
+        std::function<void(const fs::path& dir, const fs::path& file)> prepare;
+    };
+    auto saved = [](const fs::path& file) {
+        auto store = SettingsStore::OpenFile(file, nullptr);
+        ASSERT_TRUE(store->SetInt("coins", 77));
+        ASSERT_TRUE(store->SetString("name", "Ash"));
+    };
+    const std::vector<Case> cases = {
+        {"read-only file",
+         [&](const fs::path& dir, const fs::path& file) {
+             saved(file);
+             ::chmod(file.c_str(), 0444);
+             ::chmod(dir.c_str(), 0777);
+         }},
+        // SQLite cannot create the -shm index a WAL file needs even for reading.
+        {"read-only folder",
+         [&](const fs::path& dir, const fs::path& file) {
+             saved(file);
+             ::chmod(file.c_str(), 0666);
+             ::chmod(dir.c_str(), 0555);
+         }},
+        // The last run ended without folding its journal back: the coins exist only in the -wal file.
+        {"read-only folder, last commits still in the journal",
+         [&](const fs::path& dir, const fs::path& file) {
+             OtherCopy crashed(
+                 [&](OtherCopy& self) -> std::string {
+                     auto store = SettingsStore::OpenFile(file, nullptr);
+                     Findings f;
+                     f.Expect(store->SetInt("coins", 77) && store->SetString("name", "Ash"), "write failed");
+                     self.ExitNow(f.text());
+                 },
+                 false);
+             ASSERT_EQ(crashed.Finish(), "");
+             ASSERT_GT(fs::file_size(Suffixed(file, "-wal")), 0u);
+             for (const char* companion : {"-wal", "-shm"}) ::chmod(Suffixed(file, companion).c_str(), 0444);
+             ::chmod(file.c_str(), 0666);
+             ::chmod(dir.c_str(), 0555);
+         }},
+        // Written by something else: no lock file beside it, and a rollback journal rather than WAL.
+        {"read-only folder, file without a lock file",
+         [&](const fs::path& dir, const fs::path& file) {
+             {
+                 RawDb db(file);
+                 db.Exec(
+                     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+                 db.Exec("INSERT INTO settings VALUES('coins', 1, 77), ('name', 3, 'Ash')");
+             }
+             ::chmod(dir.c_str(), 0555);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir top;
+        const fs::path dir = top.path() / "data";
+        const fs::path file = dir / "settings.db";
+        fs::create_directories(dir);
+        Writable restore({dir, file, Suffixed(file, "-wal"), Suffixed(file, "-shm")});
+        c.prepare(dir, file);
+        if (HasFatalFailure()) return;
+        const std::string before = ReadBytes(file);
+
+        OtherCopy player(
+            [&](OtherCopy&) {
+                Findings f;
+                std::string message;
+                auto store = SettingsStore::OpenFile(file, &message);
+                f.Expect(Contains(message, file.string()) && Contains(message, "changes will not be saved"),
+                         "message: " + message);
+                f.Expect(store->Access() == StoreAccess::ReadOnly, "store is not read-only: " + message);
+                f.Expect(store->GetInt("coins", 0) == 77,
+                         "coins: " + std::to_string(store->GetInt("coins", 0)));
+                f.Expect(store->GetString("name", "") == "Ash", "name: " + store->GetString("name", ""));
+                f.Expect(!store->SetInt("coins", 78), "SetInt succeeded");
+                f.Expect(!store->SetInt("added", 1), "SetInt of a new key succeeded");
+                f.Expect(!store->DeleteKey("name"), "DeleteKey succeeded");
+                f.Expect(store->GetInt("coins", 0) == 77 && !store->HasKey("added") && store->HasKey("name"),
+                         "a refused write changed what the store reads");
+                return f.text();
+            },
+            true);
+        EXPECT_EQ(player.Finish(), "");
+
+        restore.Restore();
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(fs::exists(Suffixed(file, ".damaged-1")));
+        std::string message;
+        auto after = SettingsStore::OpenFile(file, &message);
+        EXPECT_EQ(message, "");
+        ExpectOnly(*after, "coins", 77);
+        ExpectOnly(*after, "name", std::string("Ash"));
+        ExpectOnly(*after, "added", std::nullopt);
+    }
 }
 
 }  // namespace
