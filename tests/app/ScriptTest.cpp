@@ -30,6 +30,18 @@ TEST(ScriptTest, MalformedActionsAreRefusedNamingActionAndKey) {
         {R"({"actions":[{"frame":1,"key":"A","down":true,"click":"B"}]})", "more than one action"},
         {R"({"actions":[{"time":1,"move":"P","position":[1,2]}]})", "\"position\" must be [x, y, z]"},
         {R"({"actions":[{"time":1,"call":"P"}]})", "\"method\" is missing"},
+        // Numbers a double cannot hold end the parse, not the program.
+        {R"({"actions":[{"frame":1,"axis":"Vertical","value":1e400}]})", "number overflow parsing '1e400'"},
+        {R"({"actions":[{"frame":-1e999,"quit":true}]})", "number overflow parsing '-1e999'"},
+        {R"({"actions":[{"time":1e309,"quit":true}]})", "number overflow parsing '1e309'"},
+        // Numbers a double holds but the game's floats and ints do not.
+        {R"({"actions":[{"frame":1,"axis":"Vertical","value":1e300}]})", "\"value\" must be a number"},
+        {R"({"actions":[{"frame":1,"orientation":[0,-1e39,0]}]})", "\"orientation\" must be [x, y, z]"},
+        {R"({"actions":[{"frame":1,"timeScale":1e39}]})", "\"timeScale\" must be a number >= 0"},
+        {R"({"actions":[{"frame":1,"call":"P","method":"M","arg":3000000000}]})", "\"arg\" is out of range"},
+        {R"({"actions":[{"frame":1,"call":"P","method":"M","arg":-1e300}]})", "\"arg\" is out of range"},
+        {R"({"actions":[{"frame":18446744073709551615,"quit":true}]})",
+         "\"frame\" must be a whole number from 1"},
     };
     for (const Case& c : cases) {
         Script s;
