@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -154,10 +155,13 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     if (options.autoplay) autoPlayer.emplace(options.seed);
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 
-    long long frames = options.frames
-                           ? *options.frames
-                           : static_cast<long long>(std::ceil(
-                                 (options.seconds ? *options.seconds : kDefaultSeconds) / options.dt - 1e-9));
+    // More frames than a long long counts (--seconds 1e300) is an endless run; the cast must not overflow.
+    const double wanted =
+        std::ceil((options.seconds ? *options.seconds : kDefaultSeconds) / options.dt - 1e-9);
+    constexpr double kMaxFrames = static_cast<double>(std::numeric_limits<long long>::max());
+    long long frames = options.frames           ? *options.frames
+                       : !(wanted < kMaxFrames) ? std::numeric_limits<long long>::max()
+                                                : static_cast<long long>(wanted);
     long long ran = 0;
     while (ran < frames && !app.QuitRequested()) {
         // The script first: with both, the auto player has the last word on the controls it uses.
