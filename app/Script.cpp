@@ -146,9 +146,26 @@ bool Script::Load(const std::string& file, Script& out, std::string& error) {
 }
 
 bool Script::Parse(const std::string& text, const std::string& file, Script& out, std::string& error) {
+    // Actions nest two or three levels; a file nested without end is refused before the copies and checks
+    // below, which recurse, can exhaust the stack.
+    constexpr int kMaxDepth = 64;
+    struct TooDeep {};
+    int depth = 0;
+    json::parser_callback_t limitDepth = [&depth](int, json::parse_event_t event, json&) {
+        if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) {
+            if (++depth > kMaxDepth) throw TooDeep{};
+        } else if (event == json::parse_event_t::object_end || event == json::parse_event_t::array_end) {
+            --depth;
+        }
+        return true;
+    };
     json doc;
     try {
-        doc = json::parse(text, nullptr, true, true);
+        doc = json::parse(text, limitDepth, true, true);
+    } catch (const TooDeep&) {
+        error = file + ": not valid JSON: lists and objects nested more than " + std::to_string(kMaxDepth) +
+                " deep";
+        return false;
     } catch (const json::parse_error& e) {
         error = file + ": not valid JSON: " + e.what();
         return false;

@@ -170,6 +170,11 @@ std::string ErrorPlace(const std::string& text) {
     return " at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Content nests a dozen levels or so. Values are copied, checked and described by recursive walks, so a file
+// nested without end (a hand edit gone wrong) is refused before it can exhaust the stack.
+constexpr size_t kMaxJsonDepth = 200;
+struct TooDeep {};
+
 // Parses with comments allowed. nlohmann silently keeps the last of two equal keys, so the callback keeps
 // the keys seen so far in each open object and notes every repeat.
 bool ParseJsonText(const std::string& text, const std::string& file, JsonText& out,
@@ -197,6 +202,7 @@ bool ParseJsonText(const std::string& text, const std::string& file, JsonText& o
                 f.object = event == Event::object_start;
                 f.at = place();
                 stack.push_back(std::move(f));
+                if (stack.size() > kMaxJsonDepth) throw TooDeep{};
                 break;
             }
             case Event::object_end:
@@ -223,6 +229,11 @@ bool ParseJsonText(const std::string& text, const std::string& file, JsonText& o
     };
     try {
         out.doc = ojson::parse(text, callback, /*allow_exceptions*/ true, /*ignore_comments*/ true);
+    } catch (const TooDeep&) {
+        errors.push_back(
+            {file, "", "",
+             "invalid JSON: lists and objects nested more than " + std::to_string(kMaxJsonDepth) + " deep"});
+        return false;
     } catch (const ojson::parse_error& e) {
         errors.push_back(
             {file, "", "", "invalid JSON at byte " + std::to_string(e.byte) + ": " + JsonMessage(e)});

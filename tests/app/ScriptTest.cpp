@@ -50,7 +50,11 @@ TEST(ScriptTest, MalformedActionsAreRefusedNamingActionAndKey) {
         {R"({"actions":[{"frame":18446744073709551615,"quit":true}]})",
          "\"frame\" must be a whole number from 1"},
     };
-    for (const Case& c : cases) {
+    const std::string deep = R"({"actions":[{"frame":1,"quit":true,"note":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}]}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), "nested more than 64 deep"});
+    for (const Case& c : all) {
         Script s;
         std::string error;
         EXPECT_FALSE(Script::Parse(c.text, "s.json", s, error)) << c.text;

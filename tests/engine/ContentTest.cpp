@@ -231,6 +231,9 @@ TEST_F(ContentTest, EachMistakeIsReportedOnceWithFileObjectAndField) {
          "out of range"},
         {"integer beyond 64 bits for a layer",
          R"({ "objects": [ { "name": "A", "layer": 18446744073709551615 } ] })", "A", "layer", "0..31"},
+        {"nested without end",
+         WithProbe(R"("numbers": )" + std::string(100000, '[') + std::string(100000, ']')), "", "",
+         "nested more than 200 deep"},
         {"mistake deep in the tree",
          R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "children": [
                 { "name": "C", "components": [ { "type": "Probe", "speed": "fast" } ] } ] } ] } ] })",

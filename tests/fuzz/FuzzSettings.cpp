@@ -81,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Runtime runtime(fuzz::Types());
     engine::SettingsStore& store = runtime.Settings();
     while (in.remaining_bytes() > 0) {
-        const std::string key = in.ConsumeBool() ? in.PickValueInArray(GameKeys().data(), GameKeys().size())
-                                                 : in.ConsumeRandomLengthString(32);
+        const std::string key = in.ConsumeBool()
+                                    ? GameKeys()[in.ConsumeIntegralInRange<size_t>(0, GameKeys().size() - 1)]
+                                    : in.ConsumeRandomLengthString(32);
         switch (in.ConsumeIntegralInRange(0, 3)) {
             case 0:
                 store.SetInt(key, in.ConsumeIntegral<int>());
