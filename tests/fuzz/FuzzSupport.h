@@ -25,7 +25,8 @@ inline const engine::Registry& Types() {
     return registry;
 }
 
-// A folder of this process's own under the system's temporary folder, removed at exit.
+// A folder of this process's own under the temporary folder (TMPDIR), removed at a normal exit; libFuzzer
+// ends timed runs without exit handlers, so scripts/fuzz points TMPDIR into its own work folder.
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarnvale-fuzz-XXXXXX").string();
