@@ -1,8 +1,14 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -13,15 +19,41 @@ namespace tarnvale {
 
 using nlohmann::json;
 
+struct ScriptAction {
+    std::optional<long long> frame;
+    std::optional<double> time;
+    std::string kind;  // the action's key word
+    json data;
+    int index = 0;  // position in the file, for messages
+};
+
+Script::Script() = default;
+Script::~Script() = default;
+Script::Script(Script&&) noexcept = default;
+Script& Script::operator=(Script&&) noexcept = default;
+
+bool Script::Finished() const {
+    return next_ >= actions_.size();
+}
+size_t Script::Size() const {
+    return actions_.size();
+}
+
 namespace {
 
 const char* const kKinds[] = {"key",     "button",    "axis",  "joystick",    "pad",       "orientation",
                               "touches", "mouse",     "click", "pointerDown", "pointerUp", "move",
                               "call",    "timeScale", "quit",  "expect"};
 
+// Every number the script hands the game becomes a float; one beyond a float's range would not survive the
+// conversion.
+bool IsFloat(const json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool IsNumberArray(const json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
-    return std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
+    return std::all_of(v.begin(), v.end(), IsFloat);
 }
 
 // Checks one action's own keys; returns an empty string when it is well formed.
@@ -33,7 +65,7 @@ std::string CheckAction(const std::string& kind, const json& a) {
     };
     auto isBool = [](const json& v) { return v.is_boolean(); };
     auto isString = [](const json& v) { return v.is_string(); };
-    auto isNumber = [](const json& v) { return v.is_number(); };
+    auto isNumber = [](const json& v) { return IsFloat(v); };
     if (kind == "key") {
         if (!a.at("key").is_string() || !engine::KeyFromName(a.at("key").get<std::string>()))
             return "\"key\" names no known key";
@@ -73,12 +105,20 @@ std::string CheckAction(const std::string& kind, const json& a) {
                 return "\"component\" must be a type name";
             if (a.contains("arg") && !(a.at("arg").is_number() || a.at("arg").is_string()))
                 return "\"arg\" must be a number or a text";
+            if (a.contains("arg") && a.at("arg").is_number()) {
+                const json& arg = a.at("arg");
+                bool fits = !arg.is_number_integer() ? IsFloat(arg)
+                            : arg.is_number_unsigned()
+                                ? arg.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)
+                                : arg.get<long long>() >= INT_MIN && arg.get<long long>() <= INT_MAX;
+                if (!fits) return "\"arg\" is out of range (" + arg.dump() + ")";
+            }
         }
         return {};
     }
     if (kind == "timeScale")
-        return isNumber(a.at(kind)) && a.at(kind).get<double>() >= 0 ? ""
-                                                                     : "\"timeScale\" must be a number >= 0";
+        return IsFloat(a.at(kind)) && a.at(kind).get<double>() >= 0 ? ""
+                                                                    : "\"timeScale\" must be a number >= 0";
     if (kind == "quit") return isBool(a.at(kind)) ? "" : "\"quit\" must be true";
     if (kind == "expect") {
         if (!a.at(kind).is_string()) return "\"expect\" must be an object path";
@@ -107,10 +147,31 @@ bool Script::Load(const std::string& file, Script& out, std::string& error) {
 }
 
 bool Script::Parse(const std::string& text, const std::string& file, Script& out, std::string& error) {
+    // Actions nest two or three levels; a file nested without end is refused before the copies and checks
+    // below, which recurse, can exhaust the stack.
+    constexpr int kMaxDepth = 64;
+    struct TooDeep {};
+    int depth = 0;
+    json::parser_callback_t limitDepth = [&depth](int, json::parse_event_t event, json&) {
+        if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) {
+            if (++depth > kMaxDepth) throw TooDeep{};
+        } else if (event == json::parse_event_t::object_end || event == json::parse_event_t::array_end) {
+            --depth;
+        }
+        return true;
+    };
     json doc;
     try {
-        doc = json::parse(text, nullptr, true, true);
+        doc = json::parse(text, limitDepth, true, true);
+    } catch (const TooDeep&) {
+        error = file + ": not valid JSON: lists and objects nested more than " + std::to_string(kMaxDepth) +
+                " deep";
+        return false;
     } catch (const json::parse_error& e) {
+        error = file + ": not valid JSON: " + e.what();
+        return false;
+    } catch (const json::exception& e) {
+        // A number too large for a double ("1e400") is the library's out-of-range error, not a parse error.
         error = file + ": not valid JSON: " + e.what();
         return false;
     }
@@ -130,7 +191,9 @@ bool Script::Parse(const std::string& text, const std::string& file, Script& out
         ScriptAction act;
         act.index = index++;
         if (a.contains("frame")) {
-            if (!a.at("frame").is_number_integer() || a.at("frame").get<long long>() < 1) {
+            const json& f = a.at("frame");
+            if (!f.is_number_integer() || f.get<long long>() < 1 ||
+                (f.is_number_unsigned() && f.get<unsigned long long>() > LLONG_MAX)) {
                 error = where + ": \"frame\" must be a whole number from 1";
                 return false;
             }
@@ -176,7 +239,13 @@ void Script::ApplyDue(engine::Runtime& runtime) {
         const ScriptAction& a = actions_[i];
         bool due = a.frame ? *a.frame <= frame : *a.time <= now + 1e-9;
         if (!due) continue;
-        Apply(runtime, a);
+        // Load checked every key Apply reads; the guard keeps a slip from ending the run.
+        try {
+            Apply(runtime, a);
+        } catch (const json::exception& e) {
+            engine::Log::Error(file_ + ": action " + std::to_string(a.index) + " (" + a.kind +
+                               "): " + e.what());
+        }
         // Mark as done by moving it before next_ while keeping the rest in order.
         std::rotate(actions_.begin() + next_, actions_.begin() + i, actions_.begin() + i + 1);
         ++next_;

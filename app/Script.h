@@ -26,11 +26,9 @@
 // Actions at the same stamp apply in file order. A path that names no object is reported and skipped.
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 class Runtime;
@@ -38,16 +36,16 @@ class Runtime;
 
 namespace tarnvale {
 
-struct ScriptAction {
-    std::optional<long long> frame;
-    std::optional<double> time;
-    std::string kind;  // the action's key word
-    nlohmann::json data;
-    int index = 0;  // position in the file, for messages
-};
+// One checked action; its parsed form stays in Script.cpp, so the JSON library stays out of this header.
+struct ScriptAction;
 
 class Script {
   public:
+    Script();
+    ~Script();
+    Script(Script&&) noexcept;
+    Script& operator=(Script&&) noexcept;
+
     // Reads and checks a script file. On failure returns false with a message naming the file, the action
     // and the key.
     static bool Load(const std::string& file, Script& out, std::string& error);
@@ -55,10 +53,10 @@ class Script {
 
     // Applies every action due before the frame about to run (runtime.FrameCount() + 1).
     void ApplyDue(engine::Runtime& runtime);
-    bool Finished() const { return next_ >= actions_.size(); }
+    bool Finished() const;
     // How many "expect" checks failed so far.
     int FailedChecks() const { return failedChecks_; }
-    size_t Size() const { return actions_.size(); }
+    size_t Size() const;
 
   private:
     void Apply(engine::Runtime& runtime, const ScriptAction& action);

@@ -2,7 +2,7 @@
 # Shared set-up for scripts/run and scripts/test: install the Debian packages the build needs.
 # Sourced, not run.
 TARNVALE_PACKAGES=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libsqlite3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev clang libclang-rt-14-dev)
 
 tarnvale_missing_packages() {
   local missing=() p

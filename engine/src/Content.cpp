@@ -138,6 +138,43 @@ struct JsonText {
     std::vector<Tokens> duplicates;  // where each repeated key sits, ending with the key
 };
 
+// Where parsing stops, as " at line L, column C", or "" when it does not. The library's tree parser drops the
+// position of some errors (a number overflow); its event parser hands over the byte.
+std::string ErrorPlace(const std::string& text) {
+    struct Locator {
+        size_t at = std::string::npos;
+        bool null() { return true; }
+        bool boolean(bool) { return true; }
+        bool number_integer(ojson::number_integer_t) { return true; }
+        bool number_unsigned(ojson::number_unsigned_t) { return true; }
+        bool number_float(ojson::number_float_t, const std::string&) { return true; }
+        bool string(std::string&) { return true; }
+        bool binary(ojson::binary_t&) { return true; }
+        bool start_object(size_t) { return true; }
+        bool key(std::string&) { return true; }
+        bool end_object() { return true; }
+        bool start_array(size_t) { return true; }
+        bool end_array() { return true; }
+        bool parse_error(size_t byte, const std::string&, const nlohmann::detail::exception&) {
+            at = byte;
+            return false;
+        }
+    } locator;
+    ojson::sax_parse(text, &locator, ojson::input_format_t::json, /*strict*/ true, /*ignore_comments*/ true);
+    if (locator.at == std::string::npos) return "";
+    // The byte counted is the one after the offending token.
+    const size_t end = std::min(locator.at, text.size());
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + end, '\n'));
+    const size_t lineStart = text.rfind('\n', end == 0 ? 0 : end - 1);
+    const size_t column = end - (lineStart == std::string::npos || lineStart >= end ? 0 : lineStart + 1);
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Content nests a dozen levels or so. Values are copied, checked and described by recursive walks, so a file
+// nested without end (a hand edit gone wrong) is refused before it can exhaust the stack.
+constexpr size_t kMaxJsonDepth = 200;
+struct TooDeep {};
+
 // Parses with comments allowed. nlohmann silently keeps the last of two equal keys, so the callback keeps
 // the keys seen so far in each open object and notes every repeat.
 bool ParseJsonText(const std::string& text, const std::string& file, JsonText& out,
@@ -165,6 +202,7 @@ bool ParseJsonText(const std::string& text, const std::string& file, JsonText& o
                 f.object = event == Event::object_start;
                 f.at = place();
                 stack.push_back(std::move(f));
+                if (stack.size() > kMaxJsonDepth) throw TooDeep{};
                 break;
             }
             case Event::object_end:
@@ -191,14 +229,19 @@ bool ParseJsonText(const std::string& text, const std::string& file, JsonText& o
     };
     try {
         out.doc = ojson::parse(text, callback, /*allow_exceptions*/ true, /*ignore_comments*/ true);
+    } catch (const TooDeep&) {
+        errors.push_back(
+            {file, "", "",
+             "invalid JSON: lists and objects nested more than " + std::to_string(kMaxJsonDepth) + " deep"});
+        return false;
     } catch (const ojson::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ..."; the tag is
-        // noise to a content author.
-        std::string what = e.what();
-        if (size_t close = what.find("] ");
-            what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
-            what.erase(0, close + 2);
-        errors.push_back({file, "", "", "invalid JSON at byte " + std::to_string(e.byte) + ": " + what});
+        errors.push_back(
+            {file, "", "", "invalid JSON at byte " + std::to_string(e.byte) + ": " + JsonMessage(e)});
+        return false;
+    } catch (const ojson::exception& e) {
+        // A number too large for a double ("1e400") is not a parse error to the library but an out-of-range
+        // one, thrown from the middle of parsing with no position; it is bad text all the same.
+        errors.push_back({file, "", "", "invalid JSON" + ErrorPlace(text) + ": " + JsonMessage(e)});
         return false;
     }
     return true;
@@ -326,70 +369,76 @@ class FileParser {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const ojson& v = it.value();
-            if (key == "name") {
-                if (!v.is_string())
-                    Error(path, key, "expected a string, got " + Describe(v));
-                else if (out.name.find('/') != std::string::npos)
-                    Error(path, key, "an object name cannot contain '/' (paths use it between names)");
-            } else if (key == "tag") {
-                if (v.is_string()) {
-                    out.tag = v.get<std::string>();
-                    out.hasTag = true;
-                } else {
-                    Error(path, key, "expected a string, got " + Describe(v));
-                }
-            } else if (key == "layer") {
-                if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31) {
-                    out.layer = v.get<int>();
-                    out.hasLayer = true;
-                } else {
-                    Error(path, key, "expected an integer 0..31, got " + Describe(v));
-                }
-            } else if (key == "active") {
-                if (v.is_boolean()) {
-                    out.active = v.get<bool>();
-                    out.hasActive = true;
-                } else {
-                    Error(path, key, "expected true or false, got " + Describe(v));
-                }
-            } else if (key == "position" || key == "scale" || key == "rotation") {
-                float xyz[3];
-                std::string problem = ReadNumbers(json(v), 3, xyz);
-                if (!problem.empty()) {
-                    Error(path, key, problem);
-                } else if (key == "position") {
-                    out.position = {xyz[0], xyz[1], xyz[2]};
-                    out.hasPosition = true;
-                } else if (key == "scale") {
-                    out.scale = {xyz[0], xyz[1], xyz[2]};
-                    out.hasScale = true;
-                } else {
-                    out.rotation = Quaternion::Euler(xyz[0], xyz[1], xyz[2]);
-                    out.hasRotation = true;
-                }
-            } else if (key == "template") {
-                // read above
-            } else if (key == "components") {
-                Components(v, out);
-            } else if (key == "children") {
-                if (!v.is_array()) {
-                    Error(path, key, "expected a list of objects, got " + Describe(v));
-                    continue;
-                }
-                for (size_t i = 0; i < v.size(); ++i) {
-                    ObjectDesc child;
-                    if (!v[i].is_object()) {
-                        Error(path, "children[" + std::to_string(i) + "]",
-                              "expected an object, got " + Describe(v[i]));
+            // The readers below check kinds and ranges before they take a value; the guard keeps a reader
+            // that slips from ending the load (and the game), and names where it happened.
+            try {
+                if (key == "name") {
+                    if (!v.is_string())
+                        Error(path, key, "expected a string, got " + Describe(v));
+                    else if (out.name.find('/') != std::string::npos)
+                        Error(path, key, "an object name cannot contain '/' (paths use it between names)");
+                } else if (key == "tag") {
+                    if (v.is_string()) {
+                        out.tag = v.get<std::string>();
+                        out.hasTag = true;
+                    } else {
+                        Error(path, key, "expected a string, got " + Describe(v));
+                    }
+                } else if (key == "layer") {
+                    if (IntegerIn(json(v), 0, 31)) {
+                        out.layer = v.get<int>();
+                        out.hasLayer = true;
+                    } else {
+                        Error(path, key, "expected an integer 0..31, got " + Describe(v));
+                    }
+                } else if (key == "active") {
+                    if (v.is_boolean()) {
+                        out.active = v.get<bool>();
+                        out.hasActive = true;
+                    } else {
+                        Error(path, key, "expected true or false, got " + Describe(v));
+                    }
+                } else if (key == "position" || key == "scale" || key == "rotation") {
+                    float xyz[3];
+                    std::string problem = ReadNumbers(json(v), 3, xyz);
+                    if (!problem.empty()) {
+                        Error(path, key, problem);
+                    } else if (key == "position") {
+                        out.position = {xyz[0], xyz[1], xyz[2]};
+                        out.hasPosition = true;
+                    } else if (key == "scale") {
+                        out.scale = {xyz[0], xyz[1], xyz[2]};
+                        out.hasScale = true;
+                    } else {
+                        out.rotation = Quaternion::Euler(xyz[0], xyz[1], xyz[2]);
+                        out.hasRotation = true;
+                    }
+                } else if (key == "template") {
+                    // read above
+                } else if (key == "components") {
+                    Components(v, out);
+                } else if (key == "children") {
+                    if (!v.is_array()) {
+                        Error(path, key, "expected a list of objects, got " + Describe(v));
                         continue;
                     }
-                    if (Object(v[i], path, child)) out.children.push_back(std::move(child));
+                    for (size_t i = 0; i < v.size(); ++i) {
+                        ObjectDesc child;
+                        if (!v[i].is_object()) {
+                            Error(path, "children[" + std::to_string(i) + "]",
+                                  "expected an object, got " + Describe(v[i]));
+                            continue;
+                        }
+                        if (Object(v[i], path, child)) out.children.push_back(std::move(child));
+                    }
+                } else {
+                    Error(path, key,
+                          "unknown key (an object has name, tag, layer, active, position, rotation, scale, "
+                          "template, "
+                          "components, children)");
                 }
-            } else {
-                Error(path, key,
-                      "unknown key (an object has name, tag, layer, active, position, rotation, scale, "
-                      "template, "
-                      "components, children)");
+            } catch (const ojson::exception& e) {
+                Error(path, key, "cannot be read: " + JsonMessage(e));
             }
         }
         return true;
@@ -563,58 +612,63 @@ class AssetParser {
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const json v(it.value());
-            bool known = true;
-            switch (kind) {
-                case AssetKind::Clip:
-                    if (key == "length")
-                        Length(v, out.length);
-                    else if (key == "loop")
-                        Bool(key, v, out.loop);
-                    else if (key == "events")
-                        Events(it.value(), out.events);
-                    else
-                        known = false;
-                    break;
-                case AssetKind::Sound:
-                    if (key == "length")
-                        Length(v, out.length);
-                    else
-                        known = false;
-                    break;
-                case AssetKind::Material:
-                    if (key == "color") {
-                        std::string problem = ReadColorValue(v, out.color);
-                        if (!problem.empty()) Error(key, problem);
-                    } else if (key == "texture") {
-                        if (v.is_string())
-                            out.texture = v.get<std::string>();
+            // As for objects: a reader that slips is reported with its key, not allowed to end the load.
+            try {
+                const json v(it.value());
+                bool known = true;
+                switch (kind) {
+                    case AssetKind::Clip:
+                        if (key == "length")
+                            Length(v, out.length);
+                        else if (key == "loop")
+                            Bool(key, v, out.loop);
+                        else if (key == "events")
+                            Events(it.value(), out.events);
                         else
-                            Error(key, "expected a texture name, got " + DescribeValue(v));
-                    } else {
-                        known = false;
-                    }
-                    break;
-                case AssetKind::Mesh:
-                    if (key == "bounds") {
-                        float b[3];
-                        std::string problem = ReadNumbers(v, 3, b);
-                        if (problem.empty() && (b[0] < 0 || b[1] < 0 || b[2] < 0))
-                            problem = "a bounding box size cannot be negative";
-                        if (problem.empty())
-                            out.bounds = {b[0], b[1], b[2]};
+                            known = false;
+                        break;
+                    case AssetKind::Sound:
+                        if (key == "length")
+                            Length(v, out.length);
                         else
-                            Error(key, problem);
-                    } else {
+                            known = false;
+                        break;
+                    case AssetKind::Material:
+                        if (key == "color") {
+                            std::string problem = ReadColorValue(v, out.color);
+                            if (!problem.empty()) Error(key, problem);
+                        } else if (key == "texture") {
+                            if (v.is_string())
+                                out.texture = v.get<std::string>();
+                            else
+                                Error(key, "expected a texture name, got " + DescribeValue(v));
+                        } else {
+                            known = false;
+                        }
+                        break;
+                    case AssetKind::Mesh:
+                        if (key == "bounds") {
+                            float b[3];
+                            std::string problem = ReadNumbers(v, 3, b);
+                            if (problem.empty() && (b[0] < 0 || b[1] < 0 || b[2] < 0))
+                                problem = "a bounding box size cannot be negative";
+                            if (problem.empty())
+                                out.bounds = {b[0], b[1], b[2]};
+                            else
+                                Error(key, problem);
+                        } else {
+                            known = false;
+                        }
+                        break;
+                    case AssetKind::Sprite:
+                    case AssetKind::Texture:
                         known = false;
-                    }
-                    break;
-                case AssetKind::Sprite:
-                case AssetKind::Texture:
-                    known = false;
-                    break;
+                        break;
+                }
+                if (!known) Error(key, std::string("unknown key for a ") + AssetKindName(kind));
+            } catch (const ojson::exception& e) {
+                Error(key, "cannot be read: " + JsonMessage(e));
             }
-            if (!known) Error(key, std::string("unknown key for a ") + AssetKindName(kind));
         }
         for (size_t i = 0; i < out.events.size(); ++i)
             if (out.events[i].time > out.length)
@@ -631,7 +685,7 @@ class AssetParser {
         errors_.push_back({"assets.json", path_, field, std::move(message)});
     }
     void Length(const json& v, float& out) {
-        if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= std::numeric_limits<float>::max())
+        if (FloatIn(v, 0, kFloatMax))
             out = v.get<float>();
         else
             Error("length", "expected a length in seconds (>= 0), got " + DescribeValue(v));
@@ -661,8 +715,7 @@ class AssetParser {
                 const json v(it.value());
                 std::string field = at + "." + key;
                 if (key == "time") {
-                    timeOk = v.is_number() && v.get<double>() >= 0 &&
-                             v.get<double>() <= std::numeric_limits<float>::max();
+                    timeOk = FloatIn(v, 0, kFloatMax);
                     if (timeOk)
                         info.time = v.get<float>();
                     else
@@ -676,11 +729,10 @@ class AssetParser {
                     if (info.argKind != 0) {
                         Error(field, "an event takes at most one argument");
                         ok = false;
-                    } else if (key == "int" && v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
-                               v.get<int64_t>() <= INT32_MAX) {
+                    } else if (key == "int" && IntegerIn(v, INT32_MIN, INT32_MAX)) {
                         info.argKind = 1;
                         info.intArg = v.get<int>();
-                    } else if (key == "float" && v.is_number()) {
+                    } else if (key == "float" && FloatIn(v, -kFloatMax, kFloatMax)) {
                         info.argKind = 2;
                         info.floatArg = v.get<float>();
                     } else if (key == "string" && v.is_string()) {
@@ -711,6 +763,33 @@ class AssetParser {
 }  // namespace
 
 // ---- shared value readers ----
+
+// what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ..."; the tag is noise to
+// a content author.
+std::string JsonMessage(const std::exception& e) {
+    std::string what = e.what();
+    if (size_t close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        what.erase(0, close + 2);
+    return what;
+}
+
+bool IntegerIn(const json& v, int64_t lo, int64_t hi) {
+    if (!v.is_number_integer()) return false;
+    // Unsigned is how the library keeps integers above INT64_MAX (and some below); compare without the
+    // wrap a signed read would give them.
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        return hi >= 0 && u <= static_cast<uint64_t>(hi) && (lo <= 0 || u >= static_cast<uint64_t>(lo));
+    }
+    int64_t i = v.get<int64_t>();
+    return i >= lo && i <= hi;
+}
+
+bool FloatIn(const json& v, double lo, double hi) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    return d >= lo && d <= hi;  // false for NaN
+}
 
 std::string DescribeValue(const json& v) {
     switch (v.type()) {

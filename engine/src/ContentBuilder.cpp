@@ -142,11 +142,8 @@ class ValueSource final : public FieldSource {
 
     bool ReadInt(int& out) override {
         if (!v_.is_number_integer()) return Fail("expected an integer, got " + DescribeValue(v_));
-        bool fits = v_.is_number_unsigned()
-                        ? v_.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                        : v_.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                              v_.get<int64_t>() <= std::numeric_limits<int>::max();
-        if (!fits) return Fail("integer out of range: " + v_.dump());
+        if (!IntegerIn(v_, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+            return Fail("integer out of range: " + v_.dump());
         out = v_.get<int>();
         return true;
     }
@@ -311,9 +308,13 @@ class ValueSource final : public FieldSource {
                     out.arg = i;
                     break;
                 }
-                case ArgKind::Float:
-                    out.arg = a->get<float>();
+                case ArgKind::Float: {
+                    ValueSource v(env_, *a, label_ + ".arg");
+                    float f = 0;
+                    if (!v.ReadFloat(f)) return false;
+                    out.arg = f;
                     break;
+                }
                 case ArgKind::String:
                     out.arg = a->get<std::string>();
                     break;
@@ -367,7 +368,15 @@ void ApplyFields(FieldEnv& env, Component& component, const ComponentDesc& desc)
         std::string label = desc.type->name + "." + name;
         ValueSource source(env, value, label);
         size_t before = env.reported;
-        if (!field->set(component, source) && env.reported == before)
+        // The readers check kinds and ranges first; the guard keeps one that slips from ending the load
+        // (at run time, the game) and names the field.
+        bool accepted = false;
+        try {
+            accepted = field->set(component, source);
+        } catch (const json::exception& e) {
+            env.Report(label, "cannot be read: " + JsonMessage(e));
+        }
+        if (!accepted && env.reported == before)
             env.Report(label, "value not accepted (is the field's enum or component type registered?)");
     }
 }

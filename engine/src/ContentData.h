@@ -1,6 +1,8 @@
 // Parsed content: object descriptions as they come out of a scene or template file. Engine-internal.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -72,10 +74,18 @@ struct ContentBuilder {
                               std::vector<ContentError>& errors);
 };
 
+// Whether a value is an integer within [lo, hi], or a number within [lo, hi]; the one range check before a
+// number becomes an int or a float, so no conversion can overflow.
+inline constexpr double kFloatMax = std::numeric_limits<float>::max();
+bool IntegerIn(const nlohmann::json& value, int64_t lo, int64_t hi);
+bool FloatIn(const nlohmann::json& value, double lo, double hi);
+
 // Value readers shared by the file parser and the builder. Each returns what is wrong with the value, or an
 // empty string when it fits.
 std::string ReadNumbers(const nlohmann::json& value, size_t count, float* out);
 std::string ReadColorValue(const nlohmann::json& value, Color& out);
+// A library error's message without its "[json.exception...]" tag.
+std::string JsonMessage(const std::exception& e);
 // A short description of a value for error messages: the value itself when short, else its kind.
 std::string DescribeValue(const nlohmann::json& value);
 

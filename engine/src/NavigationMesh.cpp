@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -314,9 +315,18 @@ BuildResult BuildData(const SourceGeometry& g, const BuildConfig& config, MeshDa
     const float ch = cs * 0.5f;
     bmax[1] += config.agentHeight + 2 * ch;
     double area = static_cast<double>(bmax[0] - bmin[0]) * static_cast<double>(bmax[2] - bmin[2]);
+    // Floors scaled beyond a float's range (a stray 3e38 in content) span no grid at all.
+    if (!std::isfinite(area)) {
+        Log::Error("navigation: the floors reach beyond the range of coordinates; no mesh is built");
+        return nullptr;
+    }
     if (area / (static_cast<double>(cs) * cs) > kMaxCells) {
         float coarse = static_cast<float>(std::sqrt(area / kMaxCells));
-        Log::Line("navigation: the floors cover " + std::to_string(static_cast<long long>(area)) +
+        // Far beyond any arena the area no longer fits an integer; it is still worth naming.
+        char huge[32];
+        std::snprintf(huge, sizeof huge, "%.3g", area);
+        Log::Line("navigation: the floors cover " +
+                  (area < 1e15 ? std::to_string(static_cast<long long>(area)) : std::string(huge)) +
                   " square units; building with cells of " + std::to_string(coarse) + " instead of " +
                   std::to_string(cs));
         cs = coarse;

@@ -2,7 +2,14 @@
 // ones reach the game at their stamps.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Game.h"
 #include "Script.h"
+#include "core/GameModel.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -30,8 +37,24 @@ TEST(ScriptTest, MalformedActionsAreRefusedNamingActionAndKey) {
         {R"({"actions":[{"frame":1,"key":"A","down":true,"click":"B"}]})", "more than one action"},
         {R"({"actions":[{"time":1,"move":"P","position":[1,2]}]})", "\"position\" must be [x, y, z]"},
         {R"({"actions":[{"time":1,"call":"P"}]})", "\"method\" is missing"},
+        // Numbers a double cannot hold end the parse, not the program.
+        {R"({"actions":[{"frame":1,"axis":"Vertical","value":1e400}]})", "number overflow parsing '1e400'"},
+        {R"({"actions":[{"frame":-1e999,"quit":true}]})", "number overflow parsing '-1e999'"},
+        {R"({"actions":[{"time":1e309,"quit":true}]})", "number overflow parsing '1e309'"},
+        // Numbers a double holds but the game's floats and ints do not.
+        {R"({"actions":[{"frame":1,"axis":"Vertical","value":1e300}]})", "\"value\" must be a number"},
+        {R"({"actions":[{"frame":1,"orientation":[0,-1e39,0]}]})", "\"orientation\" must be [x, y, z]"},
+        {R"({"actions":[{"frame":1,"timeScale":1e39}]})", "\"timeScale\" must be a number >= 0"},
+        {R"({"actions":[{"frame":1,"call":"P","method":"M","arg":3000000000}]})", "\"arg\" is out of range"},
+        {R"({"actions":[{"frame":1,"call":"P","method":"M","arg":-1e300}]})", "\"arg\" is out of range"},
+        {R"({"actions":[{"frame":18446744073709551615,"quit":true}]})",
+         "\"frame\" must be a whole number from 1"},
     };
-    for (const Case& c : cases) {
+    const std::string deep = R"({"actions":[{"frame":1,"quit":true,"note":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}]}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), "nested more than 64 deep"});
+    for (const Case& c : all) {
         Script s;
         std::string error;
         EXPECT_FALSE(Script::Parse(c.text, "s.json", s, error)) << c.text;
@@ -85,4 +108,49 @@ TEST(ScriptTest, ActionsApplyJustBeforeTheirFrameOrTime) {
     frame();
     EXPECT_TRUE(rt.App().QuitRequested());
     EXPECT_TRUE(s.Finished());
+}
+
+// Through the command's own runner: a script it cannot read is a bad file named on the command line (exit 2);
+// a run asked for more seconds than frames can be counted still ends when the script quits.
+TEST(ScriptTest, TheRunnerRefusesUnreadableScriptsAndCountsAnyRunLength) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* script;
+        double seconds;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"value beyond a double", R"({"actions":[{"frame":1,"axis":"Vertical","value":1e400}]})", 1,
+         tarnvale::kExitUsage},
+        {"time beyond a double", R"({"actions":[{"time":-1e999,"quit":true}]})", 1, tarnvale::kExitUsage},
+        {"seconds beyond any frame count", R"({"actions":[{"frame":2,"quit":true}]})", 1e300,
+         tarnvale::kExitOk},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("tarnvale-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "script.json", std::ios::trunc) << c.script;
+        game::GameModel::ResetProcessState();
+        tarnvale::Options o;
+        o.headless = true;
+        o.scene = "Demo";
+        o.seconds = c.seconds;
+        o.contentDir = TARNVALE_CONTENT;
+        o.dataDir = (dir / "data").string();
+        o.script = (dir / "script.json").string();
+        o.logFile = (dir / "run.log").string();
+        testing::internal::CaptureStdout();  // the end-of-run summary
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tarnvale::RunGame(o), c.exitCode);
+        std::string printed = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        if (c.exitCode == tarnvale::kExitUsage) {
+            EXPECT_NE(printed.find("script.json: not valid JSON"), std::string::npos) << printed;
+        }
+    }
+    game::GameModel::ResetProcessState();
+    fs::remove_all(dir);
 }

@@ -3,6 +3,8 @@
 // objects, with paths resolved inside the file (and inside each template copy) they were written in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,24 @@ TEST_F(ContentTest, EachMistakeIsReportedOnceWithFileObjectAndField) {
         {"not a list", WithProbe(R"("numbers": 3)"), "A", "Probe.numbers", "expected a list"},
         {"binding to a missing method", WithProbe(R"("onUse": { "target": "A", "method": "Rnig" })"), "A",
          "Probe.onUse", "\"Rnig\""},
+        // Beyond a double the library cannot even hold the number: the file is refused as a whole, and the
+        // game goes on without it.
+        {"number beyond a double in a field", WithProbe(R"("speed": 1e400)"), "", "", "number overflow"},
+        {"negative number beyond a double",
+         R"({ "objects": [ { "name": "A", "position": [0, -1e999, 0] } ] })", "", "", "number overflow"},
+        {"number just beyond a double, deep", R"({ "objects": [ { "name": "A", "children": [
+                { "name": "B", "components": [ { "type": "Probe", "offset": [1, 2, 1e309] } ] } ] } ] })",
+         "", "", "number overflow"},
+        // A double but beyond a float: that one value is refused.
+        {"number beyond a float", WithProbe(R"("speed": -1e300)"), "A", "Probe.speed", "out of range"},
+        {"binding argument beyond a float",
+         WithProbe(R"("onUse": { "target": "A", "method": "Ring", "arg": 1e300 })"), "A", "Probe.onUse.arg",
+         "out of range"},
+        {"integer beyond 64 bits for a layer",
+         R"({ "objects": [ { "name": "A", "layer": 18446744073709551615 } ] })", "A", "layer", "0..31"},
+        {"nested without end",
+         WithProbe(R"("numbers": )" + std::string(100000, '[') + std::string(100000, ']')), "", "",
+         "nested more than 200 deep"},
         {"mistake deep in the tree",
          R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "children": [
                 { "name": "C", "components": [ { "type": "Probe", "speed": "fast" } ] } ] } ] } ] })",
@@ -284,6 +304,94 @@ TEST_F(ContentTest, BadValueIsLoggedAndTheRestStillLoads) {
     EXPECT_EQ(a->label, "kept");
     ASSERT_NE(ProbeAt(rt, "B"), nullptr);
     EXPECT_EQ(ProbeAt(rt, "B")->count, 2);
+}
+
+TEST_F(ContentTest, UnreadableNumbersNameTheFileAndLine) {
+    struct Case {
+        const char* name;
+        std::string scene, templ, assets;  // the one file that holds the number
+        std::string file, line;
+    };
+    const std::string huge = "1" + std::string(400, '0');
+    const std::vector<Case> cases = {
+        {"scene", "{ \"objects\": [\n  { \"name\": \"A\",\n    \"scale\": [1e400, 1, 1] } ] }", "", "",
+         "scenes/S.json", "line 3"},
+        {"template", "", "{ \"name\": \"T\",\n \"position\": [0, 0, -1e999] }", "", "resources/Props/T.json",
+         "line 2"},
+        {"assets.json", "", "", "{ \"sounds\": { \"Click\": { \"length\": 1e309 } } }", "assets.json",
+         "line 1"},
+        {"a whole number of 401 digits", "{ \"objects\": [ { \"name\": \"A\", \"layer\": " + huge + " } ] }",
+         "", "", "scenes/S.json", "line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tarnvale-numbers";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (!c.assets.empty()) std::ofstream(folder / "assets.json") << c.assets;
+        ContentDatabase db(folder, types);
+        std::vector<ContentError> ignored;
+        if (!c.scene.empty()) db.AddSceneText("S", c.scene, ignored);
+        if (!c.templ.empty()) db.AddTemplateText("Props/T", c.templ, ignored);
+
+        std::vector<ContentError> errors = db.CheckAll();
+        ASSERT_EQ(errors.size(), 1u) << ErrorsText(errors);
+        EXPECT_EQ(errors[0].file, c.file);
+        EXPECT_NE(errors[0].message.find("number overflow"), std::string::npos) << errors[0].message;
+        EXPECT_NE(errors[0].message.find(c.line), std::string::npos) << errors[0].message;
+    }
+}
+
+TEST_F(ContentTest, AssetNumbersBeyondTheirTypeAreRefused) {
+    struct Case {
+        const char* name;
+        std::string clip;  // the clip "C"
+        std::string field, fragment;
+    };
+    const std::vector<Case> cases = {
+        {"length beyond a float", R"({ "length": 1e300 })", "length", "length in seconds"},
+        {"event time beyond a float", R"({ "length": 1, "events": [ { "time": 1e39, "method": "M" } ] })",
+         "events[0].time", "time in seconds"},
+        // The library keeps this one unsigned; read as signed it would pass as -1.
+        {"event int beyond 64 bits",
+         R"({ "length": 1, "events": [ { "time": 0, "method": "M", "int": 18446744073709551615 } ] })",
+         "events[0].int", "an integer"},
+        {"event float beyond a float",
+         R"({ "length": 1, "events": [ { "time": 0, "method": "M", "float": -1e300 } ] })", "events[0].float",
+         "a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tarnvale-assets";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "assets.json", std::ios::trunc) << R"({ "clips": { "C": )" << c.clip << " } }";
+        ContentDatabase db(folder, types);
+        std::vector<ContentError> errors;
+        ASSERT_TRUE(db.LoadAssets(errors));
+        ASSERT_EQ(errors.size(), 1u) << ErrorsText(errors);
+        EXPECT_EQ(errors[0].ToString().rfind("assets.json: clips/C: " + c.field + ": ", 0), 0u)
+            << errors[0].ToString();
+        EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << errors[0].message;
+        ASSERT_TRUE(db.FindAsset(AssetKind::Clip, "C"));
+        EXPECT_TRUE(db.FindAsset(AssetKind::Clip, "C")->events.empty());
+    }
+}
+
+TEST_F(ContentTest, UnreadableSceneLoadedDuringAGameLeavesTheCurrentScene) {
+    ContentDatabase db(Fixture("overflow"), types);
+    Runtime rt(types, &db);
+    ASSERT_TRUE(rt.LoadSceneNow("Start"));
+    LogCapture log;
+    rt.LoadScene("Broken");
+    rt.Step();
+    rt.Step();
+    EXPECT_EQ(rt.CurrentSceneName(), "Start");
+    ASSERT_NE(ProbeAt(rt, "Keeper"), nullptr) << "the current scene's objects must stay";
+    EXPECT_EQ(ProbeAt(rt, "Keeper")->count, 5);
+    ASSERT_EQ(log.Count("Error"), 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("scenes/Broken.json: invalid JSON at line 4"), 1u)
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(rt.FindByPath("Intruder"), nullptr);
 }
 
 // ---- what arrives in live objects ----
