@@ -132,6 +132,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(kNotEmpty)
         ->check(CLI::ExistingFile);
     app.add_flag("--dump-settings", o.dumpSettings, "Print every stored setting at exit");
+    app.add_flag("--stats", o.stats,
+                 "Print at exit the median and 99th percentile of each frame phase and of scene loads");
     app.add_option("--log", o.logFile, "Also write the debug log to this file")->check(kNotEmpty);
     app.add_option("--content", o.contentDir, "Content folder (default: the game's own)")->check(kNotEmpty);
     app.add_flag("--autoplay", o.autoplay,

@@ -36,6 +36,7 @@ struct Options {
     std::string headset;
     std::string script;
     bool dumpSettings = false;
+    bool stats = false;  // print where the frame time went at exit
     std::string logFile;
     std::string contentDir;
     bool autoplay = false;    // the automatic player drives the input

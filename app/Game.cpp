@@ -376,6 +376,7 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     recorder.Begin(runtime);
     std::optional<AutoPlayer> autoPlayer;
     if (options.autoplay) autoPlayer.emplace(options.seed);
+    runtime.SetStatsEnabled(options.stats);  // before the first load, so that it counts too
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 
     const long long frames = FrameCount(options);
@@ -397,6 +398,7 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
               << runtime.CurrentSceneName() << "\"\n";
     RunSummary summary = recorder.Finish(runtime, ran);
     std::cout << summary.Text();
+    if (const engine::FrameStats* stats = runtime.Stats()) std::cout << stats->Report();
     if (!options.summaryJson.empty()) {
         std::string error;
         if (!summaryFile.Commit(summary.JsonText(), error)) {
