@@ -318,7 +318,7 @@ BuildResult BuildData(const SourceGeometry& g, const BuildConfig& config, MeshDa
     // Floors scaled beyond a float's range (a stray 3e38 in content) span no grid at all.
     if (!std::isfinite(area)) {
         Log::Error("navigation: the floors reach beyond the range of coordinates; no mesh is built");
-        return nullptr;
+        return BuildResult::Failed;
     }
     if (area / (static_cast<double>(cs) * cs) > kMaxCells) {
         float coarse = static_cast<float>(std::sqrt(area / kMaxCells));
