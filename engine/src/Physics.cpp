@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "PhysicsInternal.h"
 #include "engine/EngineTypes.h"
@@ -156,6 +157,82 @@ void WorldPose(const Collider& c, Vector3& position, Quaternion& rotation) {
     position = t.Position() + q * Scale(t.LossyScale(), c._center);
     // A character's capsule stands upright whatever its object's rotation.
     rotation = c.Shape() == ColliderShape::Character ? Quaternion::Identity() : q;
+}
+
+// ---- noticing field changes ----
+// Sync compares every collider's and body's fields at every step and query, so the comparison reads the
+// live fields in place against the bits last seen (a few loads each) and builds nothing.
+
+void Put(FieldBits& f, int at, const void* v, size_t bytes) {
+    std::memcpy(&f.w[at], v, bytes);
+}
+bool Same(const FieldBits& f, int at, const void* v, size_t bytes) {
+    return std::memcmp(&f.w[at], v, bytes) == 0;
+}
+
+// Every field that decides a collider's role, shape or pose, at fixed places: 0 trigger, 1..3 centre,
+// 4.. the shape's own.
+FieldBits ColliderFields(const Collider& c, ColliderShape kind) {
+    FieldBits f;
+    f.w[0] = c._isTrigger ? 1 : 0;
+    Put(f, 1, &c._center, sizeof(Vector3));
+    switch (kind) {
+        case ColliderShape::Box:
+            Put(f, 4, &static_cast<const BoxCollider&>(c)._size, sizeof(Vector3));
+            break;
+        case ColliderShape::Sphere:
+            Put(f, 4, &static_cast<const SphereCollider&>(c)._radius, sizeof(float));
+            break;
+        case ColliderShape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            Put(f, 4, &k._radius, sizeof(float));
+            Put(f, 5, &k._height, sizeof(float));
+            Put(f, 6, &k._direction, sizeof(int));
+            break;
+        }
+        case ColliderShape::Character: {
+            auto& k = static_cast<const CharacterController&>(c);
+            Put(f, 4, &k._radius, sizeof(float));
+            Put(f, 5, &k._height, sizeof(float));
+            break;
+        }
+    }
+    return f;
+}
+
+bool FieldsChanged(const Collider& c, ColliderShape kind, const FieldBits& f) {
+    if (f.w[0] != (c._isTrigger ? 1u : 0u) || !Same(f, 1, &c._center, sizeof(Vector3))) return true;
+    switch (kind) {
+        case ColliderShape::Box:
+            return !Same(f, 4, &static_cast<const BoxCollider&>(c)._size, sizeof(Vector3));
+        case ColliderShape::Sphere:
+            return !Same(f, 4, &static_cast<const SphereCollider&>(c)._radius, sizeof(float));
+        case ColliderShape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            return !Same(f, 4, &k._radius, sizeof(float)) || !Same(f, 5, &k._height, sizeof(float)) ||
+                   !Same(f, 6, &k._direction, sizeof(int));
+        }
+        case ColliderShape::Character: {
+            auto& k = static_cast<const CharacterController&>(c);
+            return !Same(f, 4, &k._radius, sizeof(float)) || !Same(f, 5, &k._height, sizeof(float));
+        }
+    }
+    return true;
+}
+
+FieldBits BodyFields(const Rigidbody& rb) {
+    FieldBits f;
+    Put(f, 0, &rb._mass, sizeof(float));
+    Put(f, 1, &rb._drag, sizeof(float));
+    Put(f, 2, &rb._angularDrag, sizeof(float));
+    f.w[3] = (rb._isKinematic ? 1u : 0u) | (rb._useGravity ? 2u : 0u);
+    return f;
+}
+
+bool FieldsChanged(const Rigidbody& rb, const FieldBits& f) {
+    return !Same(f, 0, &rb._mass, sizeof(float)) || !Same(f, 1, &rb._drag, sizeof(float)) ||
+           !Same(f, 2, &rb._angularDrag, sizeof(float)) ||
+           f.w[3] != ((rb._isKinematic ? 1u : 0u) | (rb._useGravity ? 2u : 0u));
 }
 
 // ---- trigger callbacks ----
@@ -453,25 +530,45 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
 // Keeping Bullet in line with the objects
 
 void PhysicsWorld::Impl::Sync() {
-    const bool moved = membershipChanged || Transform::ChangeCount() != seenChanges;
+    const uint64_t changes = Transform::ChangeCount();
+    const bool all = membershipChanged;
     if (membershipChanged) {
         colliderOrder.clear();
         bodyOrder.clear();
         for (auto& [seq, e] : colliders) colliderOrder.push_back(e.get());
         for (auto& [seq, b] : bodies) bodyOrder.push_back(b.get());
     }
-    for (BodyEntry* b : bodyOrder) SyncBody(*b, moved);
-    for (ColliderEntry* e : colliderOrder) SyncCollider(*e, moved);
+    // Only what moved since the last sync, or whose fields changed, is read again; everything else is
+    // already in line. The order is always the arrival order, so Bullet sees the same calls in the same
+    // order as if everything had been looked at.
+    const bool anyMoved = changes != seenChanges;
+    auto movedSince = [&](const GameObject& o) {
+        return all || (anyMoved && o.GetTransform().WorldVersion() > seenChanges);
+    };
+    bool any = false;
     for (BodyEntry* b : bodyOrder)
-        if (b->dirty) BuildBody(*b);
+        if (bool moved = movedSince(*b->object); moved || FieldsChanged(*b->rigidbody, b->fields)) {
+            SyncBody(*b, moved);
+            any = true;
+        }
+    for (ColliderEntry* e : colliderOrder)
+        if (bool moved = movedSince(e->collider->GetGameObject());
+            moved || FieldsChanged(*e->collider, e->kind, e->fields)) {
+            SyncCollider(*e, moved);
+            any = true;
+        }
+    if (any)
+        for (BodyEntry* b : bodyOrder)
+            if (b->dirty) BuildBody(*b);
     retired.clear();
     // Nothing above writes a transform, so this count is the one everything is now in line with.
-    seenChanges = Transform::ChangeCount();
+    seenChanges = changes;
     membershipChanged = false;
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b, bool moved) {
     const Rigidbody& rb = *b.rigidbody;
+    b.fields = BodyFields(rb);
     float mass = rb._mass;
     if (!(mass > 0) || !std::isfinite(mass)) {
         if (!b.badMassReported)
@@ -511,6 +608,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b, bool moved) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool moved) {
     Collider& c = *e.collider;
+    e.fields = ColliderFields(c, e.kind);
     const GameObject& object = c.GetGameObject();
     // Owners change only with a transform's parent or a body coming or going; scales with a transform.
     BodyEntry* owner = moved || e.role == Role::None ? OwnerOf(object) : e.owner;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,76 @@ TEST_F(PhysicsTest, TeleportedCollidersAreFoundAtTheirNewPlaceAtOnce) {
         holder->GetTransform().SetPosition({-10, 0, 0});
         EXPECT_EQ(s.HitName({0, y, 0}, {0, 0, 1}), "Target");
         EXPECT_EQ(s.HitName({10, y, 0}, {0, 0, 1}), "");
+    }
+}
+
+TEST_F(PhysicsTest, TheNextQuerySeesEveryChangeUpTheHierarchyAndNothingElseMoves) {
+    // Target sits 5 ahead under Mid under Root; Other stands beside it and is never touched. Each case
+    // changes one thing after the world is in line and casts again at once, with no step between.
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, GameObject& root, GameObject& mid, GameObject& target)> change;
+        float distance;  // to Target along +z from the origin; < 0 for no hit
+    };
+    auto box = [](GameObject& o) { return o.GetComponent<BoxCollider>(); };
+    const Case cases[] = {
+        {"nothing", [](Scene&, GameObject&, GameObject&, GameObject&) {}, 4.5f},
+        {"grandparent moved",
+         [](Scene&, GameObject& r, GameObject&, GameObject&) {
+             r.GetTransform().SetPosition({0, 0, 2});
+         },
+         6.5f},
+        {"parent turned",
+         [](Scene&, GameObject&, GameObject& m, GameObject&) {
+             m.GetTransform().SetEulerAngles({0, 180, 0});
+         },
+         -1},
+        {"grandparent scaled",
+         [](Scene&, GameObject& r, GameObject&, GameObject&) {
+             r.GetTransform().SetLocalScale({1, 1, 2});
+         },
+         9.0f},
+        {"re-parented",
+         [](Scene& s, GameObject&, GameObject&, GameObject& t) {
+             t.GetTransform().SetParent(s.Object("Holder", {0, 0, 3}), false);
+         },
+         7.5f},
+        {"centre",
+         [&](Scene&, GameObject&, GameObject&, GameObject& t) {
+             box(t)->_center = {0, 0, 1};
+         },
+         5.5f},
+        {"size",
+         [&](Scene&, GameObject&, GameObject&, GameObject& t) {
+             box(t)->_size = {1, 1, 3};
+         },
+         3.5f},
+        {"layer", [](Scene&, GameObject&, GameObject&, GameObject& t) { t.SetLayer(2); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        GameObject* root = s.Object("Root", {0, 0, 0});
+        GameObject* mid = s.Object("Mid", {0, 0, 0}, root);
+        GameObject* target = s.Box("Target", {0, 0, 5}, {1, 1, 1}, 0, mid);
+        s.Box("Other", {3, 0, 5}, {1, 1, 1});
+        s.rt.Step();
+        RaycastHit hit;
+        ASSERT_TRUE(s.Ray({0, 0, 0}, {0, 0, 1}, hit));
+        c.change(s, *root, *mid, *target);
+        for (int again = 0; again < 2; ++again) {  // a second query finds the world as the first left it
+            bool found = s.Ray({0, 0, 0}, {0, 0, 1}, hit, kUnlimitedDistance, kDefaultRaycastLayers);
+            if (c.distance < 0) {
+                EXPECT_FALSE(found && hit.object == target);
+            } else {
+                ASSERT_TRUE(found);
+                EXPECT_EQ(hit.object, target);
+                EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            }
+            ASSERT_TRUE(s.Ray({3, 0, 0}, {0, 0, 1}, hit));
+            EXPECT_EQ(hit.object->Name(), "Other");
+            EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+        }
     }
 }
 
