@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "PhysicsInternal.h"
 #include "engine/EngineTypes.h"
@@ -315,27 +316,44 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
-// Every collider that the trigger's shape meets: contact points at no distance or closer.
+// Every collider that the trigger's shape meets: contact points at no distance or closer. Colliders that
+// can never pair with it (on its object, or moved by its body, the whole body included) are turned away
+// before Bullet tests their shapes: a hit zone lies inside its own enemy's capsule, and measuring how deep
+// costs more than everything else in the step.
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
-    TriggerContacts(const PhysicsWorld::Impl& impl, const btCollisionObject* trigger)
+    TriggerContacts(const PhysicsWorld::Impl& impl, const ColliderEntry& trigger)
         : impl(impl), trigger(trigger) {
         m_collisionFilterGroup = kQueryGroup;
         m_collisionFilterMask = kAllKinds;
     }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kUserBody)
+            return static_cast<const BodyEntry*>(o->getUserPointer()) != trigger.owner;
+        if (o->getUserIndex() == kUserCollider)
+            return !NeverPair(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+        return true;
+    }
+    bool NeverPair(const ColliderEntry& other) const {
+        return &other.collider->GetGameObject() == &trigger.collider->GetGameObject() ||
+               (trigger.owner && trigger.owner == other.owner);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0) return 0;
-        bool first = w0->getCollisionObject() == trigger;
+        bool first = w0->getCollisionObject() == trigger.object.get();
         const btCollisionObjectWrapper* other = first ? w1 : w0;
         int index = first ? index1 : index0;
         if (index < 0) index = other->m_index;
         const ColliderEntry* e = impl.Resolve(other->getCollisionObject(), index);
-        if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
+        if (e && !NeverPair(*e) && std::find(found.begin(), found.end(), e) == found.end())
+            found.push_back(e);
         return 0;
     }
 
     const PhysicsWorld::Impl& impl;
-    const btCollisionObject* trigger;
+    const ColliderEntry& trigger;
     std::vector<const ColliderEntry*> found;
 };
 
@@ -542,6 +560,16 @@ void PhysicsWorld::Impl::Sync() {
     // already in line. The order is always the arrival order, so Bullet sees the same calls in the same
     // order as if everything had been looked at.
     const bool anyMoved = changes != seenChanges;
+    if (!all && !anyMoved) {
+        // The common case of queries: nothing moved, so only fields can differ.
+        auto bodyChanged = [](const BodyEntry* b) { return FieldsChanged(*b->rigidbody, b->fields); };
+        auto colliderChanged = [](const ColliderEntry* e) {
+            return FieldsChanged(*e->collider, e->kind, e->fields);
+        };
+        if (std::none_of(bodyOrder.begin(), bodyOrder.end(), bodyChanged) &&
+            std::none_of(colliderOrder.begin(), colliderOrder.end(), colliderChanged))
+            return;
+    }
     auto movedSince = [&](const GameObject& o) {
         return all || (anyMoved && o.GetTransform().WorldVersion() > seenChanges);
     };
@@ -833,24 +861,32 @@ void PhysicsWorld::Impl::Step(float step) {
 }
 
 void PhysicsWorld::Impl::Triggers() {
-    std::map<std::pair<uint64_t, uint64_t>, Pair> now;
+    // The pairs overlapping now, sorted by the arrival order of their two colliders: that order is the
+    // order of the callbacks.
+    std::vector<Pair> now;
     for (ColliderEntry* e : colliderOrder) {
         if (e->role != Role::Trigger || !e->inWorld) continue;
-        TriggerContacts contacts(*this, e->object.get());
+        TriggerContacts contacts(*this, *e);
         world->contactTest(e->object.get(), contacts);
-        const GameObject& mine = e->collider->GetGameObject();
         for (const ColliderEntry* other : contacts.found) {
-            if (&other->collider->GetGameObject() == &mine || (e->owner && e->owner == other->owner))
-                continue;
             bool lower = e->seq < other->seq;
-            Pair p{lower ? e->id : other->id, lower ? other->id : e->id};
-            now.emplace(std::make_pair(std::min(e->seq, other->seq), std::max(e->seq, other->seq)), p);
+            now.push_back({lower ? e->seq : other->seq, lower ? other->seq : e->seq,
+                           lower ? e->id : other->id, lower ? other->id : e->id});
         }
     }
+    auto before = [](const Pair& x, const Pair& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    };
+    auto same = [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; };
+    std::sort(now.begin(), now.end(), before);
+    now.erase(std::unique(now.begin(), now.end(), same), now.end());  // two triggers find each other twice
     std::vector<Pair> exits, enters, stays;
-    for (auto& [key, p] : pairs)
-        if (!now.count(key)) exits.push_back(p);
-    for (auto& [key, p] : now) (pairs.count(key) ? stays : enters).push_back(p);
+    std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(), std::back_inserter(exits),
+                        before);
+    for (size_t i = 0, j = 0; i < now.size(); ++i) {
+        while (j < pairs.size() && before(pairs[j], now[i])) ++j;
+        (j < pairs.size() && same(pairs[j], now[i]) ? stays : enters).push_back(now[i]);
+    }
     pairs = std::move(now);
     // A destroyed collider's pairs end quietly: Dispatch finds nothing to hand over.
     for (const Pair& p : exits) Dispatch(TriggerEvent::Exit, p.a, p.b);

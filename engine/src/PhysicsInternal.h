@@ -207,11 +207,12 @@ struct PhysicsWorld::Impl {
     // Shapes replaced while a compound may still point at them; freed once bodies are rebuilt.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
 
-    // Trigger pairs overlapping at the last step, by the arrival order of the two colliders.
+    // Trigger pairs overlapping at the last step, sorted by the arrival order of the two colliders.
     struct Pair {
-        HandleId a, b;  // the colliders, lower arrival first
+        uint64_t first, second;  // the colliders' arrival order, lower first
+        HandleId a, b;           // the colliders, lower arrival first
     };
-    std::map<std::pair<uint64_t, uint64_t>, Pair> pairs;
+    std::vector<Pair> pairs;
 };
 
 }  // namespace engine

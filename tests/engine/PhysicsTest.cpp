@@ -489,6 +489,25 @@ TEST_F(PhysicsTest, TriggerEntersOnceStaysEachStepAndExits) {
     EXPECT_EQ(TakeEvents(), Strings{});
 }
 
+TEST_F(PhysicsTest, TriggerCallbacksFollowTheArrivalOrderOfThePairs) {
+    // Arrival order is neither name nor place order: B-zone (x 10), A-zone (x 0), then the walkers Z and
+    // M. Pairs go by their earlier collider's arrival, then the later one's; exits, enters, stays.
+    Scene s;
+    s.TriggerBox("B-zone", {10, 0, 0}, {2, 2, 2})->AddComponent<TriggerProbe>();
+    s.TriggerBox("A-zone", {0, 0, 0}, {2, 2, 2})->AddComponent<TriggerProbe>();
+    GameObject* z = s.Box("Z", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    GameObject* m = s.Box("M", {10, 0, 0}, {0.5f, 0.5f, 0.5f});
+    z->AddComponent<TriggerProbe>();
+    m->AddComponent<TriggerProbe>();
+    s.rt.Step();
+    EXPECT_EQ(TakeEvents(),
+              (Strings{"B-zone:Enter:M", "M:Enter:B-zone", "A-zone:Enter:Z", "Z:Enter:A-zone"}));
+    m->GetTransform().SetPosition({0.3f, 0, 0});
+    s.rt.Step();
+    EXPECT_EQ(TakeEvents(), (Strings{"B-zone:Exit:M", "M:Exit:B-zone", "A-zone:Enter:M", "M:Enter:A-zone",
+                                     "A-zone:Stay:Z", "Z:Stay:A-zone"}));
+}
+
 TEST_F(PhysicsTest, TriggerCallbacksRunInsideTheStepWithTheStepLength) {
     RuntimeOptions o;
     o.frameTime = 0.05f;  // two or three steps a frame
