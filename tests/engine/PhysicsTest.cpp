@@ -726,6 +726,70 @@ TEST_F(PhysicsTest, PendingDestructionAndDisabledBehavioursGetNoCallbacks) {
     EXPECT_EQ(TakeEvents(), (Strings{"Zone:Stay:Quiet", "Zone:Stay:Quiet"}));
 }
 
+TEST_F(PhysicsTest, CollidersOfOneObjectOrOneBodyNeverPairAndOnlyTheirOwnObjectsHear) {
+    // Everything below overlaps everything else; a Probe on every object records what it hears.
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> build;
+        Strings events;  // over two steps
+    };
+    auto probe = [](GameObject* o) {
+        o->AddComponent<TriggerProbe>();
+        return o;
+    };
+    auto trigger = [](GameObject* o) {
+        o->GetComponent<BoxCollider>()->_isTrigger = true;
+        return o;
+    };
+    const Case cases[] = {
+        {"a trigger and a box on one object",
+         [&](Scene& s) {
+             GameObject* o = probe(s.TriggerBox("Both", {0, 0, 0}, {2, 2, 2}));
+             o->AddComponent<SphereCollider>();
+         },
+         {}},
+        {"two triggers on one object",
+         [&](Scene& s) {
+             GameObject* o = probe(s.TriggerBox("Both", {0, 0, 0}, {2, 2, 2}));
+             o->AddComponent<SphereCollider>()->_isTrigger = true;
+         },
+         {}},
+        {"a trigger and a part of its own body",
+         [&](Scene& s) {
+             GameObject* body = probe(s.Box("Body", {0, 0, 0}, {1, 1, 1}));
+             s.Body(body, true);
+             probe(trigger(s.Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, body)));
+             probe(s.Box("Arm", {0.5f, 0, 0}, {1, 1, 1}, 0, body));
+         },
+         {}},
+        {"two triggers under one body",
+         [&](Scene& s) {
+             GameObject* body = s.Object("Body", {0, 0, 0});
+             s.Body(body, true);
+             probe(trigger(s.Box("Left", {0, 0, 0}, {2, 2, 2}, 0, body)));
+             probe(trigger(s.Box("Right", {0.5f, 0, 0}, {2, 2, 2}, 0, body)));
+         },
+         {}},
+        {"a foreign trigger on a body's part: the part's object hears, not the body's",
+         [&](Scene& s) {
+             GameObject* body = probe(s.Box("Body", {5, 0, 0}, {1, 1, 1}));
+             s.Body(body, true);
+             probe(s.Box("Arm", {0, 0, 0}, {1, 1, 1}, 0, body));
+             probe(s.TriggerBox("Zone", {0, 0, 0}, {2, 2, 2}));
+         },
+         {"Arm:Enter:Zone", "Zone:Enter:Arm", "Arm:Stay:Zone", "Zone:Stay:Arm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Events().clear();
+        Scene s;
+        c.build(s);
+        s.rt.Step();
+        s.rt.Step();
+        EXPECT_EQ(TakeEvents(), c.events);
+    }
+}
+
 TEST_F(PhysicsTest, TriggersOnABodyMoveWithItAndIgnoreItsOwnParts) {
     Scene s;
     s.Floor();
