@@ -10,6 +10,7 @@
 // `ray_fan_bench --fans N` runs N fans of each kind and nothing else, for instruction counts:
 //   valgrind --tool=callgrind --toggle-collect='*ServiceFans*' bench/ray_fan_bench --fans 200
 //   valgrind --tool=callgrind --toggle-collect='*BulletFans*' bench/ray_fan_bench --fans 200
+// and `--crowd N STEPS` runs STEPS steps of the crowd of N enemies (--toggle-collect='*CrowdSteps*').
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -276,9 +277,18 @@ BENCHMARK(BM_TriggerStep)->Arg(10)->Arg(50)->Arg(200);
     return hits;
 }
 
+[[gnu::noinline]] void CrowdSteps(Crowd& crowd, int steps) {
+    for (int i = 0; i < steps; ++i) crowd.Step(i);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--crowd") == 0) {
+        Crowd crowd(std::atoi(argv[2]));
+        CrowdSteps(crowd, std::atoi(argv[3]));
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--fans") == 0) {
         int n = std::atoi(argv[2]);
         Arena arena;
