@@ -54,9 +54,10 @@ class Transform {
     // Grows with every change of any transform (position, rotation, scale, parent) or object layer in the
     // process, so a service that mirrors transforms can tell that nothing moved since it last looked.
     static uint64_t ChangeCount();
-    // The count at this transform's own latest change (0: never changed), and the latest of those along
-    // it and its ancestors: its world pose (and lossy scale) may have changed since count N exactly when
-    // WorldVersion() > N. A mirror keeps the count it last looked at and re-reads only what is newer.
+    // The count at this transform's (or its object's layer's) own latest change, 0 for never, and the
+    // latest of those along it and its ancestors: while WorldVersion() <= N, its world pose, lossy scale
+    // and layer are as they were at count N. A mirror keeps the count it last looked at and re-reads only
+    // what is newer.
     uint64_t Version() const { return version_; }
     uint64_t WorldVersion() const;
 
