@@ -148,8 +148,15 @@ uint64_t gTransformChanges = 0;
 }
 
 void Transform::Changed() {
-    // Services read transforms when they need them; the count only tells them whether anything moved.
-    ++gTransformChanges;
+    // Services read transforms when they need them; the counts only tell them what moved since they looked.
+    version_ = ++gTransformChanges;
+}
+
+uint64_t Transform::WorldVersion() const {
+    uint64_t v = version_;
+    for (const GameObject* p = parent_; p; p = p->GetTransform().parent_)
+        v = std::max(v, p->GetTransform().version_);
+    return v;
 }
 
 uint64_t Transform::ChangeCount() {
@@ -171,7 +178,10 @@ void GameObject::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " for \"" + name_ + "\" is outside 0..31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    // Mirrors of the object (the physics world filters ray casts by layer) look again.
+    transform_.Changed();
 }
 
 bool GameObject::ActiveInHierarchy() const {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "PhysicsInternal.h"
 #include "engine/EngineTypes.h"
@@ -160,6 +162,82 @@ void WorldPose(const Collider& c, Vector3& position, Quaternion& rotation) {
     rotation = c.Shape() == ColliderShape::Character ? Quaternion::Identity() : q;
 }
 
+// ---- noticing field changes ----
+// Sync compares every collider's and body's fields at every step and query, so the comparison reads the
+// live fields in place against the bits last seen (a few loads each) and builds nothing.
+
+void Put(FieldBits& f, int at, const void* v, size_t bytes) {
+    std::memcpy(&f.w[at], v, bytes);
+}
+bool Same(const FieldBits& f, int at, const void* v, size_t bytes) {
+    return std::memcmp(&f.w[at], v, bytes) == 0;
+}
+
+// Every field that decides a collider's role, shape or pose, at fixed places: 0 trigger, 1..3 centre,
+// 4.. the shape's own.
+FieldBits ColliderFields(const Collider& c, ColliderShape kind) {
+    FieldBits f;
+    f.w[0] = c._isTrigger ? 1 : 0;
+    Put(f, 1, &c._center, sizeof(Vector3));
+    switch (kind) {
+        case ColliderShape::Box:
+            Put(f, 4, &static_cast<const BoxCollider&>(c)._size, sizeof(Vector3));
+            break;
+        case ColliderShape::Sphere:
+            Put(f, 4, &static_cast<const SphereCollider&>(c)._radius, sizeof(float));
+            break;
+        case ColliderShape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            Put(f, 4, &k._radius, sizeof(float));
+            Put(f, 5, &k._height, sizeof(float));
+            Put(f, 6, &k._direction, sizeof(int));
+            break;
+        }
+        case ColliderShape::Character: {
+            auto& k = static_cast<const CharacterController&>(c);
+            Put(f, 4, &k._radius, sizeof(float));
+            Put(f, 5, &k._height, sizeof(float));
+            break;
+        }
+    }
+    return f;
+}
+
+bool FieldsChanged(const Collider& c, ColliderShape kind, const FieldBits& f) {
+    if (f.w[0] != (c._isTrigger ? 1u : 0u) || !Same(f, 1, &c._center, sizeof(Vector3))) return true;
+    switch (kind) {
+        case ColliderShape::Box:
+            return !Same(f, 4, &static_cast<const BoxCollider&>(c)._size, sizeof(Vector3));
+        case ColliderShape::Sphere:
+            return !Same(f, 4, &static_cast<const SphereCollider&>(c)._radius, sizeof(float));
+        case ColliderShape::Capsule: {
+            auto& k = static_cast<const CapsuleCollider&>(c);
+            return !Same(f, 4, &k._radius, sizeof(float)) || !Same(f, 5, &k._height, sizeof(float)) ||
+                   !Same(f, 6, &k._direction, sizeof(int));
+        }
+        case ColliderShape::Character: {
+            auto& k = static_cast<const CharacterController&>(c);
+            return !Same(f, 4, &k._radius, sizeof(float)) || !Same(f, 5, &k._height, sizeof(float));
+        }
+    }
+    return true;
+}
+
+FieldBits BodyFields(const Rigidbody& rb) {
+    FieldBits f;
+    Put(f, 0, &rb._mass, sizeof(float));
+    Put(f, 1, &rb._drag, sizeof(float));
+    Put(f, 2, &rb._angularDrag, sizeof(float));
+    f.w[3] = (rb._isKinematic ? 1u : 0u) | (rb._useGravity ? 2u : 0u);
+    return f;
+}
+
+bool FieldsChanged(const Rigidbody& rb, const FieldBits& f) {
+    return !Same(f, 0, &rb._mass, sizeof(float)) || !Same(f, 1, &rb._drag, sizeof(float)) ||
+           !Same(f, 2, &rb._angularDrag, sizeof(float)) ||
+           f.w[3] != ((rb._isKinematic ? 1u : 0u) | (rb._useGravity ? 2u : 0u));
+}
+
 // ---- trigger callbacks ----
 
 enum class TriggerEvent { Enter, Stay, Exit };
@@ -240,27 +318,44 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
-// Every collider that the trigger's shape meets: contact points at no distance or closer.
+// Every collider that the trigger's shape meets: contact points at no distance or closer. Colliders that
+// can never pair with it (on its object, or moved by its body, the whole body included) are turned away
+// before Bullet tests their shapes: a hit zone lies inside its own enemy's capsule, and measuring how deep
+// costs more than everything else in the step.
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
-    TriggerContacts(const PhysicsWorld::Impl& impl, const btCollisionObject* trigger)
+    TriggerContacts(const PhysicsWorld::Impl& impl, const ColliderEntry& trigger)
         : impl(impl), trigger(trigger) {
         m_collisionFilterGroup = kQueryGroup;
         m_collisionFilterMask = kAllKinds;
     }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kUserBody)
+            return static_cast<const BodyEntry*>(o->getUserPointer()) != trigger.owner;
+        if (o->getUserIndex() == kUserCollider)
+            return !NeverPair(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+        return true;
+    }
+    bool NeverPair(const ColliderEntry& other) const {
+        return &other.collider->GetGameObject() == &trigger.collider->GetGameObject() ||
+               (trigger.owner && trigger.owner == other.owner);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0) return 0;
-        bool first = w0->getCollisionObject() == trigger;
+        bool first = w0->getCollisionObject() == trigger.object.get();
         const btCollisionObjectWrapper* other = first ? w1 : w0;
         int index = first ? index1 : index0;
         if (index < 0) index = other->m_index;
         const ColliderEntry* e = impl.Resolve(other->getCollisionObject(), index);
-        if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
+        if (e && !NeverPair(*e) && std::find(found.begin(), found.end(), e) == found.end())
+            found.push_back(e);
         return 0;
     }
 
     const PhysicsWorld::Impl& impl;
-    const btCollisionObject* trigger;
+    const ColliderEntry& trigger;
     std::vector<const ColliderEntry*> found;
 };
 
@@ -455,25 +550,55 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
 // Keeping Bullet in line with the objects
 
 void PhysicsWorld::Impl::Sync() {
-    const bool moved = membershipChanged || Transform::ChangeCount() != seenChanges;
+    const uint64_t changes = Transform::ChangeCount();
+    const bool all = membershipChanged;
     if (membershipChanged) {
         colliderOrder.clear();
         bodyOrder.clear();
         for (auto& [seq, e] : colliders) colliderOrder.push_back(e.get());
         for (auto& [seq, b] : bodies) bodyOrder.push_back(b.get());
     }
-    for (BodyEntry* b : bodyOrder) SyncBody(*b, moved);
-    for (ColliderEntry* e : colliderOrder) SyncCollider(*e, moved);
+    // Only what moved since the last sync, or whose fields changed, is read again; everything else is
+    // already in line. The order is always the arrival order, so Bullet sees the same calls in the same
+    // order as if everything had been looked at.
+    const bool anyMoved = changes != seenChanges;
+    if (!all && !anyMoved) {
+        // The common case of queries: nothing moved, so only fields can differ.
+        auto bodyChanged = [](const BodyEntry* b) { return FieldsChanged(*b->rigidbody, b->fields); };
+        auto colliderChanged = [](const ColliderEntry* e) {
+            return FieldsChanged(*e->collider, e->kind, e->fields);
+        };
+        if (std::none_of(bodyOrder.begin(), bodyOrder.end(), bodyChanged) &&
+            std::none_of(colliderOrder.begin(), colliderOrder.end(), colliderChanged))
+            return;
+    }
+    auto movedSince = [&](const GameObject& o) {
+        return all || (anyMoved && o.GetTransform().WorldVersion() > seenChanges);
+    };
+    bool any = false;
     for (BodyEntry* b : bodyOrder)
-        if (b->dirty) BuildBody(*b);
+        if (bool moved = movedSince(*b->object); moved || FieldsChanged(*b->rigidbody, b->fields)) {
+            SyncBody(*b, moved);
+            any = true;
+        }
+    for (ColliderEntry* e : colliderOrder)
+        if (bool moved = movedSince(e->collider->GetGameObject());
+            moved || FieldsChanged(*e->collider, e->kind, e->fields)) {
+            SyncCollider(*e, moved);
+            any = true;
+        }
+    if (any)
+        for (BodyEntry* b : bodyOrder)
+            if (b->dirty) BuildBody(*b);
     retired.clear();
     // Nothing above writes a transform, so this count is the one everything is now in line with.
-    seenChanges = Transform::ChangeCount();
+    seenChanges = changes;
     membershipChanged = false;
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyEntry& b, bool moved) {
     const Rigidbody& rb = *b.rigidbody;
+    b.fields = BodyFields(rb);
     float mass = rb._mass;
     if (!(mass > 0) || !std::isfinite(mass)) {
         if (!b.badMassReported)
@@ -513,6 +638,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b, bool moved) {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e, bool moved) {
     Collider& c = *e.collider;
+    e.fields = ColliderFields(c, e.kind);
     const GameObject& object = c.GetGameObject();
     // Owners change only with a transform's parent or a body coming or going; scales with a transform.
     BodyEntry* owner = moved || e.role == Role::None ? OwnerOf(object) : e.owner;
@@ -737,24 +863,32 @@ void PhysicsWorld::Impl::Step(float step) {
 }
 
 void PhysicsWorld::Impl::Triggers() {
-    std::map<std::pair<uint64_t, uint64_t>, Pair> now;
+    // The pairs overlapping now, sorted by the arrival order of their two colliders: that order is the
+    // order of the callbacks.
+    std::vector<Pair> now;
     for (ColliderEntry* e : colliderOrder) {
         if (e->role != Role::Trigger || !e->inWorld) continue;
-        TriggerContacts contacts(*this, e->object.get());
+        TriggerContacts contacts(*this, *e);
         world->contactTest(e->object.get(), contacts);
-        const GameObject& mine = e->collider->GetGameObject();
         for (const ColliderEntry* other : contacts.found) {
-            if (&other->collider->GetGameObject() == &mine || (e->owner && e->owner == other->owner))
-                continue;
             bool lower = e->seq < other->seq;
-            Pair p{lower ? e->id : other->id, lower ? other->id : e->id};
-            now.emplace(std::make_pair(std::min(e->seq, other->seq), std::max(e->seq, other->seq)), p);
+            now.push_back({lower ? e->seq : other->seq, lower ? other->seq : e->seq,
+                           lower ? e->id : other->id, lower ? other->id : e->id});
         }
     }
+    auto before = [](const Pair& x, const Pair& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    };
+    auto same = [](const Pair& x, const Pair& y) { return x.first == y.first && x.second == y.second; };
+    std::sort(now.begin(), now.end(), before);
+    now.erase(std::unique(now.begin(), now.end(), same), now.end());  // two triggers find each other twice
     std::vector<Pair> exits, enters, stays;
-    for (auto& [key, p] : pairs)
-        if (!now.count(key)) exits.push_back(p);
-    for (auto& [key, p] : now) (pairs.count(key) ? stays : enters).push_back(p);
+    std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(), std::back_inserter(exits),
+                        before);
+    for (size_t i = 0, j = 0; i < now.size(); ++i) {
+        while (j < pairs.size() && before(pairs[j], now[i])) ++j;
+        (j < pairs.size() && same(pairs[j], now[i]) ? stays : enters).push_back(now[i]);
+    }
     pairs = std::move(now);
     // A destroyed collider's pairs end quietly: Dispatch finds nothing to hand over.
     for (const Pair& p : exits) Dispatch(TriggerEvent::Exit, p.a, p.b);

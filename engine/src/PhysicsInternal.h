@@ -60,6 +60,13 @@ struct Dimensions {
 
 struct BodyEntry;
 
+// Content fields bit for bit, as the world last read them. Plain fields tell no one when code changes
+// them, so every step and query compares these (a few words per collider) instead of reading everything
+// again; only a collider or body whose bits differ is looked at further.
+struct FieldBits {
+    uint32_t w[8] = {};
+};
+
 // Tags in btCollisionObject::getUserIndex(), saying what its user pointer is.
 enum UserKind : int { kUserCollider = 1, kUserBody = 2 };
 
@@ -83,6 +90,7 @@ struct ColliderEntry {
     Quaternion rotation;
     Vector3 scale;   // the object's lossy scale
     Vector3 center;  // the collider's `_center`
+    FieldBits fields;
 };
 
 struct BodyEntry {
@@ -103,6 +111,7 @@ struct BodyEntry {
     bool gravity = true;
     float drag = 0, angularDrag = 0;
     uint32_t layerBits = 0;  // layers of its parts, for a quick test in ray casts
+    FieldBits fields;
     // The object's pose as last synced to or from the body.
     Vector3 position;
     Quaternion rotation;
@@ -136,7 +145,9 @@ struct PhysicsWorld::Impl {
     void AddBody(PhysicsWorld& owner, Rigidbody& body);
     void RemoveBody(Rigidbody& body);
 
-    // Brings every collision object in line with its object and fields. Runs before every step and query.
+    // Brings the collision objects in line with their objects: those whose transform (or an ancestor's,
+    // or the layer) changed since the last sync or whose content fields changed, and every one after a
+    // collider or body came or went. Runs before every step and query.
     void Sync();
     void Step(float step);
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, RaycastHit& out);
@@ -182,8 +193,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     uint64_t nextSeq = 1;
-    // A sync with no transform change since the last one (Transform::ChangeCount) and no collider or
-    // body come or gone only looks at content fields: repeated queries cost next to nothing.
+    // The transform change count (Transform::ChangeCount) everything was last brought in line with.
     uint64_t seenChanges = 0;
     bool membershipChanged = true;
     std::map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
@@ -197,11 +207,12 @@ struct PhysicsWorld::Impl {
     // Shapes replaced while a compound may still point at them; freed once bodies are rebuilt.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
 
-    // Trigger pairs overlapping at the last step, by the arrival order of the two colliders.
+    // Trigger pairs overlapping at the last step, sorted by the arrival order of the two colliders.
     struct Pair {
-        HandleId a, b;  // the colliders, lower arrival first
+        uint64_t first, second;  // the colliders' arrival order, lower first
+        HandleId a, b;           // the colliders, lower arrival first
     };
-    std::map<std::pair<uint64_t, uint64_t>, Pair> pairs;
+    std::vector<Pair> pairs;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,76 @@ TEST_F(PhysicsTest, TeleportedCollidersAreFoundAtTheirNewPlaceAtOnce) {
     }
 }
 
+TEST_F(PhysicsTest, TheNextQuerySeesEveryChangeUpTheHierarchyAndNothingElseMoves) {
+    // Target sits 5 ahead under Mid under Root; Other stands beside it and is never touched. Each case
+    // changes one thing after the world is in line and casts again at once, with no step between.
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, GameObject& root, GameObject& mid, GameObject& target)> change;
+        float distance;  // to Target along +z from the origin; < 0 for no hit
+    };
+    auto box = [](GameObject& o) { return o.GetComponent<BoxCollider>(); };
+    const Case cases[] = {
+        {"nothing", [](Scene&, GameObject&, GameObject&, GameObject&) {}, 4.5f},
+        {"grandparent moved",
+         [](Scene&, GameObject& r, GameObject&, GameObject&) {
+             r.GetTransform().SetPosition({0, 0, 2});
+         },
+         6.5f},
+        {"parent turned",
+         [](Scene&, GameObject&, GameObject& m, GameObject&) {
+             m.GetTransform().SetEulerAngles({0, 180, 0});
+         },
+         -1},
+        {"grandparent scaled",
+         [](Scene&, GameObject& r, GameObject&, GameObject&) {
+             r.GetTransform().SetLocalScale({1, 1, 2});
+         },
+         9.0f},
+        {"re-parented",
+         [](Scene& s, GameObject&, GameObject&, GameObject& t) {
+             t.GetTransform().SetParent(s.Object("Holder", {0, 0, 3}), false);
+         },
+         7.5f},
+        {"centre",
+         [&](Scene&, GameObject&, GameObject&, GameObject& t) {
+             box(t)->_center = {0, 0, 1};
+         },
+         5.5f},
+        {"size",
+         [&](Scene&, GameObject&, GameObject&, GameObject& t) {
+             box(t)->_size = {1, 1, 3};
+         },
+         3.5f},
+        {"layer", [](Scene&, GameObject&, GameObject&, GameObject& t) { t.SetLayer(2); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        GameObject* root = s.Object("Root", {0, 0, 0});
+        GameObject* mid = s.Object("Mid", {0, 0, 0}, root);
+        GameObject* target = s.Box("Target", {0, 0, 5}, {1, 1, 1}, 0, mid);
+        s.Box("Other", {3, 0, 5}, {1, 1, 1});
+        s.rt.Step();
+        RaycastHit hit;
+        ASSERT_TRUE(s.Ray({0, 0, 0}, {0, 0, 1}, hit));
+        c.change(s, *root, *mid, *target);
+        for (int again = 0; again < 2; ++again) {  // a second query finds the world as the first left it
+            bool found = s.Ray({0, 0, 0}, {0, 0, 1}, hit, kUnlimitedDistance, kDefaultRaycastLayers);
+            if (c.distance < 0) {
+                EXPECT_FALSE(found && hit.object == target);
+            } else {
+                ASSERT_TRUE(found);
+                EXPECT_EQ(hit.object, target);
+                EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            }
+            ASSERT_TRUE(s.Ray({3, 0, 0}, {0, 0, 1}, hit));
+            EXPECT_EQ(hit.object->Name(), "Other");
+            EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotHit) {
     Scene s;
     GameObject* target = s.Box("Target", {0, 0, 5}, {1, 1, 1});
@@ -416,6 +487,25 @@ TEST_F(PhysicsTest, TriggerEntersOnceStaysEachStepAndExits) {
     EXPECT_EQ(TakeEvents(), (Strings{"Zone:Exit:Walker", "Walker:Exit:Zone"}));
     s.rt.Step();
     EXPECT_EQ(TakeEvents(), Strings{});
+}
+
+TEST_F(PhysicsTest, TriggerCallbacksFollowTheArrivalOrderOfThePairs) {
+    // Arrival order is neither name nor place order: B-zone (x 10), A-zone (x 0), then the walkers Z and
+    // M. Pairs go by their earlier collider's arrival, then the later one's; exits, enters, stays.
+    Scene s;
+    s.TriggerBox("B-zone", {10, 0, 0}, {2, 2, 2})->AddComponent<TriggerProbe>();
+    s.TriggerBox("A-zone", {0, 0, 0}, {2, 2, 2})->AddComponent<TriggerProbe>();
+    GameObject* z = s.Box("Z", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    GameObject* m = s.Box("M", {10, 0, 0}, {0.5f, 0.5f, 0.5f});
+    z->AddComponent<TriggerProbe>();
+    m->AddComponent<TriggerProbe>();
+    s.rt.Step();
+    EXPECT_EQ(TakeEvents(),
+              (Strings{"B-zone:Enter:M", "M:Enter:B-zone", "A-zone:Enter:Z", "Z:Enter:A-zone"}));
+    m->GetTransform().SetPosition({0.3f, 0, 0});
+    s.rt.Step();
+    EXPECT_EQ(TakeEvents(), (Strings{"B-zone:Exit:M", "M:Exit:B-zone", "A-zone:Enter:M", "M:Enter:A-zone",
+                                     "A-zone:Stay:Z", "Z:Stay:A-zone"}));
 }
 
 TEST_F(PhysicsTest, TriggerCallbacksRunInsideTheStepWithTheStepLength) {
@@ -634,6 +724,70 @@ TEST_F(PhysicsTest, PendingDestructionAndDisabledBehavioursGetNoCallbacks) {
               (Strings{"Zone:Enter:Walker", "Zone:Enter:Quiet", "Zone:Stay:Walker", "Zone:Stay:Quiet"}));
     s.rt.Step();
     EXPECT_EQ(TakeEvents(), (Strings{"Zone:Stay:Quiet", "Zone:Stay:Quiet"}));
+}
+
+TEST_F(PhysicsTest, CollidersOfOneObjectOrOneBodyNeverPairAndOnlyTheirOwnObjectsHear) {
+    // Everything below overlaps everything else; a Probe on every object records what it hears.
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> build;
+        Strings events;  // over two steps
+    };
+    auto probe = [](GameObject* o) {
+        o->AddComponent<TriggerProbe>();
+        return o;
+    };
+    auto trigger = [](GameObject* o) {
+        o->GetComponent<BoxCollider>()->_isTrigger = true;
+        return o;
+    };
+    const Case cases[] = {
+        {"a trigger and a box on one object",
+         [&](Scene& s) {
+             GameObject* o = probe(s.TriggerBox("Both", {0, 0, 0}, {2, 2, 2}));
+             o->AddComponent<SphereCollider>();
+         },
+         {}},
+        {"two triggers on one object",
+         [&](Scene& s) {
+             GameObject* o = probe(s.TriggerBox("Both", {0, 0, 0}, {2, 2, 2}));
+             o->AddComponent<SphereCollider>()->_isTrigger = true;
+         },
+         {}},
+        {"a trigger and a part of its own body",
+         [&](Scene& s) {
+             GameObject* body = probe(s.Box("Body", {0, 0, 0}, {1, 1, 1}));
+             s.Body(body, true);
+             probe(trigger(s.Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, body)));
+             probe(s.Box("Arm", {0.5f, 0, 0}, {1, 1, 1}, 0, body));
+         },
+         {}},
+        {"two triggers under one body",
+         [&](Scene& s) {
+             GameObject* body = s.Object("Body", {0, 0, 0});
+             s.Body(body, true);
+             probe(trigger(s.Box("Left", {0, 0, 0}, {2, 2, 2}, 0, body)));
+             probe(trigger(s.Box("Right", {0.5f, 0, 0}, {2, 2, 2}, 0, body)));
+         },
+         {}},
+        {"a foreign trigger on a body's part: the part's object hears, not the body's",
+         [&](Scene& s) {
+             GameObject* body = probe(s.Box("Body", {5, 0, 0}, {1, 1, 1}));
+             s.Body(body, true);
+             probe(s.Box("Arm", {0, 0, 0}, {1, 1, 1}, 0, body));
+             probe(s.TriggerBox("Zone", {0, 0, 0}, {2, 2, 2}));
+         },
+         {"Arm:Enter:Zone", "Zone:Enter:Arm", "Arm:Stay:Zone", "Zone:Stay:Arm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Events().clear();
+        Scene s;
+        c.build(s);
+        s.rt.Step();
+        s.rt.Step();
+        EXPECT_EQ(TakeEvents(), c.events);
+    }
 }
 
 TEST_F(PhysicsTest, TriggersOnABodyMoveWithItAndIgnoreItsOwnParts) {

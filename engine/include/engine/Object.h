@@ -51,9 +51,15 @@ class Transform {
     // Turns the forward axis toward a world point; the up axis stays as close to `up` as possible.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
 
-    // Grows with every change of any transform (position, rotation, scale, parent) in the process, so a
-    // service that mirrors transforms can tell that nothing moved since it last looked.
+    // Grows with every change of any transform (position, rotation, scale, parent) or object layer in the
+    // process, so a service that mirrors transforms can tell that nothing moved since it last looked.
     static uint64_t ChangeCount();
+    // The count at this transform's (or its object's layer's) own latest change, 0 for never, and the
+    // latest of those along it and its ancestors: while WorldVersion() <= N, its world pose, lossy scale
+    // and layer are as they were at count N. A mirror keeps the count it last looked at and re-reads only
+    // what is newer.
+    uint64_t Version() const { return version_; }
+    uint64_t WorldVersion() const;
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -74,6 +80,7 @@ class Transform {
 
   private:
     friend class Runtime;
+    friend class GameObject;
     void Changed();
 
     GameObject& owner_;
@@ -82,6 +89,7 @@ class Transform {
     Vector3 localScale_ = Vector3::One();
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    uint64_t version_ = 0;
 };
 
 class GameObject {

@@ -241,6 +241,9 @@ class PhysicsWorld : public Service {
     void SceneLoaded(int sceneId, LoadMode mode) override;
 
     struct Impl;
+    // The insides, declared only in engine/src: for the engine's own benchmark that sets the service's
+    // queries beside plain Bullet queries in the same world.
+    Impl& Internals() { return *impl_; }
 
   private:
     friend class Collider;
