@@ -150,6 +150,7 @@ Component* Runtime::AddComponent(GameObject& object, const TypeInfo& type, bool 
     raw->destroyPending_ = object.destroyPending_;
     object.components_.push_back(std::move(c));
     frameOrder_.push_back(raw->id_);
+    afterFrameOrder_.push_back(raw->id_);
     if (runCallbacks && object.ActiveInHierarchy() && !object.destroyPending_) {
         HandleId id = raw->id_;
         raw->woken_ = true;
@@ -380,6 +381,7 @@ void Runtime::DestroyAll() {
     }
     calls_.clear();
     frameOrder_.clear();
+    afterFrameOrder_.clear();
     createQueue_.clear();
 }
 
@@ -574,9 +576,14 @@ void Runtime::StepWith(float unscaled) {
     ApplySceneRequests();  // timed as scene loads
     clock.Skip();
 
-    frameOrder_.erase(std::remove_if(frameOrder_.begin(), frameOrder_.end(),
-                                     [](HandleId id) { return ResolveComponent(id) == nullptr; }),
-                      frameOrder_.end());
+    std::erase_if(frameOrder_, [](HandleId id) {
+        const Component* c = ResolveComponent(id);
+        return !c || c->noFrameWork_;
+    });
+    std::erase_if(afterFrameOrder_, [](HandleId id) {
+        const Component* c = ResolveComponent(id);
+        return !c || c->noAfterFrameWork_;
+    });
     clock.End(FramePhase::EndOfFrame);
     clock.Finish();
 }
@@ -609,10 +616,11 @@ void Runtime::RunCreation() {
 }
 
 void Runtime::RunFrameCallbacks(bool after) {
+    const std::vector<HandleId>& order = after ? afterFrameOrder_ : frameOrder_;
     // Components added during this pass wait for the next frame.
-    const size_t count = frameOrder_.size();
+    const size_t count = order.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = ResolveComponent(frameOrder_[i]);
+        Component* c = ResolveComponent(order[i]);
         if (!c || !c->created_ || !c->enableCalled_ || !c->enabled_) continue;
         if (after)
             ComponentAccess::AfterFrame(*c);

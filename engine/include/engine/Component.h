@@ -113,8 +113,10 @@ class Component {
     virtual void OnWake() {}
     virtual void OnEnable() {}
     virtual void OnCreate() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
+    // The engine's own versions only note that the class has no such work, so the runtime stops calling
+    // them: an override must not call these.
+    virtual void OnFrame() { noFrameWork_ = true; }
+    virtual void OnAfterFrame() { noAfterFrameWork_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -143,6 +145,8 @@ class Component {
     bool created_ = false;
     bool queuedForCreate_ = false;
     bool destroyPending_ = false;
+    bool noFrameWork_ = false;       // the class does not override OnFrame
+    bool noAfterFrameWork_ = false;  // nor OnAfterFrame
     uint64_t order_ = 0;  // creation sequence, for stable callback order
 };
 

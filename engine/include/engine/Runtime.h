@@ -255,7 +255,10 @@ class Runtime {
     uint64_t nextSequence_ = 1;
     uint64_t nextComponentOrder_ = 1;
 
-    std::vector<HandleId> frameOrder_;  // components in creation order, for per-frame callbacks
+    // Components in creation order, for the per-frame and after-frame callbacks. A component leaves a list
+    // once it is gone or its class turned out to have no such callback.
+    std::vector<HandleId> frameOrder_;
+    std::vector<HandleId> afterFrameOrder_;
     std::vector<HandleId> createQueue_;
     std::vector<HandleId> destroyObjects_;
     std::vector<HandleId> destroyComponents_;
