@@ -78,14 +78,17 @@ class Arena {
         world_->PhysicsStep(0.02f);  // everything in the world
     }
 
-    // One aim probe: the first ray (lowest first) that hits anything tagged as an enemy part ends it.
-    int Fan(Vector3 gun, Vector3 forward) {
+    // One aim probe as the soldier makes it: 17 rays in one query batch (the world is brought in line
+    // once for the fan), or, unbatched, each ray on its own.
+    int Fan(Vector3 gun, Vector3 forward, bool batched = true) {
         int hits = 0;
+        if (batched) world_->BeginQueryBatch();
         for (int k = -9; k <= 7; ++k) {
             RaycastHit hit;
             if (world_->Raycast({gun.x, gun.y + k, gun.z}, forward, kRayLength, kDefaultRaycastLayers, hit))
                 ++hits;
         }
+        if (batched) world_->EndQueryBatch();
         return hits;
     }
 
@@ -154,6 +157,15 @@ void BM_RayFan(benchmark::State& state) {
     PerRay(state, hits);
 }
 BENCHMARK(BM_RayFan);
+
+// The same fan, each ray checking on its own that the world is in line.
+void BM_RayFanUnbatched(benchmark::State& state) {
+    Arena arena;
+    int hits = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(hits += arena.Fan({0, 1.5f, 0}, {0, 0, 1}, false));
+    PerRay(state, hits);
+}
+BENCHMARK(BM_RayFanUnbatched);
 
 // The same fan with plain Bullet rayTest in the same world.
 void BM_RayFanBullet(benchmark::State& state) {

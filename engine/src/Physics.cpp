@@ -936,9 +936,15 @@ bool PhysicsWorld::Impl::Contains(const ColliderEntry& e, Vector3 point) const {
     return false;
 }
 
+void PhysicsWorld::Impl::SyncForQuery() {
+    if (queryBatchDepth > 0 && queryBatchSynced) return;
+    Sync();
+    queryBatchSynced = queryBatchDepth > 0;
+}
+
 bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                                  RaycastHit& out) {
-    Sync();
+    SyncForQuery();
     float length = direction.Length();
     if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance > 0)) return false;
     Vector3 dir = direction / length;
@@ -976,6 +982,24 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 
 Vector3 PhysicsWorld::Gravity() const {
     return impl_->gravity;
+}
+
+void PhysicsWorld::BeginQueryBatch() {
+    ++impl_->queryBatchDepth;
+}
+
+void PhysicsWorld::EndQueryBatch() {
+    if (impl_->queryBatchDepth > 0 && --impl_->queryBatchDepth == 0) impl_->queryBatchSynced = false;
+}
+
+PhysicsQueryBatch::PhysicsQueryBatch() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    world_ = rt ? rt->GetService<PhysicsWorld>() : nullptr;
+    if (world_) world_->BeginQueryBatch();
+}
+
+PhysicsQueryBatch::~PhysicsQueryBatch() {
+    if (world_) world_->EndQueryBatch();
 }
 void PhysicsWorld::SetGravity(Vector3 gravity) {
     impl_->SetGravity(gravity);

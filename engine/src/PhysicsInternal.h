@@ -149,6 +149,10 @@ struct PhysicsWorld::Impl {
     // or the layer) changed since the last sync or whose content fields changed, and every one after a
     // collider or body came or went. Runs before every step and query.
     void Sync();
+    // Sync() for a query: inside a query batch only the first query of the batch syncs.
+    void SyncForQuery();
+    int queryBatchDepth = 0;
+    bool queryBatchSynced = false;
     void Step(float step);
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, RaycastHit& out);
     void RebuildWorld();

@@ -404,6 +404,8 @@ EnemyBase* DuzoriraController::FindEnemyInSight() const {
     const engine::Vector3 origin = gun->GetTransform().Position();
     const engine::Vector3 direction = gun->GetTransform().Forward();
     EnemyBase* found = nullptr;
+    // Nothing moves between the rays, so the physics world is brought in line once for the whole fan.
+    engine::PhysicsQueryBatch batch;
     // Whole world units up the world vertical, whatever the gun's tilt; the lowest ray that finds an
     // enemy wins. Each ray sees only the nearest thing it hits.
     for (int k = kLowestRay; k <= kHighestRay && !found; ++k) {

@@ -232,6 +232,32 @@ TEST_F(PhysicsTest, RayStartingInsideAColliderLooksThroughIt) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
+// A query batch brings the world in line once, at its first query: a wall moved inside the batch is seen
+// only once the (outermost) batch closes.
+TEST_F(PhysicsTest, AQueryBatchSeesTheWorldAsItsFirstQueryFoundIt) {
+    RayScene s;
+    GameObject* near = s.rt.FindByPath("Near");
+    ASSERT_NE(near, nullptr);
+    RaycastHit hit;
+    auto firstHit = [&] {
+        return s.Ray({0, 1, 0}, {0, 0, 1}, hit, 100, kDefaultRaycastLayers) ? hit.object->Name() : "";
+    };
+    {
+        PhysicsQueryBatch outer;
+        EXPECT_EQ(firstHit(), "Near");
+        near->GetTransform().SetPosition({30, 1, 5});  // out of the way: the caller broke its promise
+        {
+            PhysicsQueryBatch inner;
+            EXPECT_EQ(firstHit(), "Near");
+        }
+        EXPECT_EQ(firstHit(), "Near");
+    }
+    EXPECT_EQ(firstHit(), "Far");
+    // Without a batch every query sees the latest world.
+    near->GetTransform().SetPosition({0, 1, 5});
+    EXPECT_EQ(firstHit(), "Near");
+}
+
 TEST_F(PhysicsTest, EveryShapeIsHitAtItsSurfaceAndFollowsRotationAndScale) {
     // Each shape centred at z = 5 on its own lane x; the ray runs along +z from z = 0.
     Scene s;

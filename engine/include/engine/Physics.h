@@ -237,6 +237,13 @@ class PhysicsWorld : public Service {
     Vector3 Gravity() const;
     void SetGravity(Vector3 gravity);  // default (0, -9.81, 0)
 
+    // While a batch is open, queries see the world as the first of them found it: it is brought in line
+    // once instead of before every query. For a run of queries with nothing changed in between (the
+    // soldier's fan of aim rays): the caller promises not to move or change colliders until it closes.
+    // Batches nest; the outermost closes it.
+    void BeginQueryBatch();
+    void EndQueryBatch();
+
     void PhysicsStep(float step) override;
     void SceneLoaded(int sceneId, LoadMode mode) override;
 
@@ -261,6 +268,19 @@ class Physics {
     // The default (0, -9.81, 0) without a service.
     static Vector3 Gravity();
     static void SetGravity(Vector3 gravity);
+};
+
+// A query batch of the current runtime's physics service for the scope (PhysicsWorld::BeginQueryBatch);
+// nothing without one. Physics::Raycast inside it goes to the same service.
+class PhysicsQueryBatch {
+  public:
+    PhysicsQueryBatch();
+    ~PhysicsQueryBatch();
+    PhysicsQueryBatch(const PhysicsQueryBatch&) = delete;
+    PhysicsQueryBatch& operator=(const PhysicsQueryBatch&) = delete;
+
+  private:
+    PhysicsWorld* world_;
 };
 
 }  // namespace engine
