@@ -90,37 +90,16 @@ struct NavigationWorld::Impl {
     }
 
     dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) const {
-        dtCrowdAgentParams p{};
-        p.radius = std::max(a._radius, 0.05f);
-        p.height = std::max(a._height, 0.05f);
-        p.maxAcceleration = std::max(a._acceleration, 0.0f);
-        p.maxSpeed = std::max(a._speed, 0.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
-        p.separationWeight = 2.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                        DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-        p.obstacleAvoidanceType = 0;
-        p.queryFilterType = 0;
-        p.userData = nullptr;
-        return p;
+        return nav::CrowdAgentParams({a._radius, a._height, a._acceleration, a._speed});
     }
 
     bool MakeCrowd(int capacity) {
         crowd.reset(dtAllocCrowd());
-        if (!crowd || !crowd->init(capacity, std::max(settings.agentRadius, 0.05f), mesh->Detour())) {
+        if (!crowd || !nav::InitCrowd(*crowd, capacity, settings.agentRadius, mesh->Detour())) {
             crowd.reset();
             return false;
         }
         crowdCapacity = capacity;
-        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 7;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 3;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
-        crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkableFlag);
-        crowd->getEditableFilter(0)->setExcludeFlags(0);
         return true;
     }
 

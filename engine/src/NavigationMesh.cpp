@@ -608,6 +608,38 @@ float NavMesh::PathLength(const dtPolyRef* path, int count, Vector3 from, Vector
     return length;
 }
 
+// ---- crowd ----
+
+dtCrowdAgentParams CrowdAgentParams(const CrowdAgentShape& shape) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(shape.radius, 0.05f);
+    p.height = std::max(shape.height, 0.05f);
+    p.maxAcceleration = std::max(shape.acceleration, 0.0f);
+    p.maxSpeed = std::max(shape.speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    p.userData = nullptr;
+    return p;
+}
+
+bool InitCrowd(dtCrowd& crowd, int capacity, float agentRadius, dtNavMesh* mesh) {
+    if (!crowd.init(capacity, std::max(agentRadius, 0.05f), mesh)) return false;
+    dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    crowd.setObstacleAvoidanceParams(0, &avoid);
+    crowd.getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+    crowd.getEditableFilter(0)->setExcludeFlags(0);
+    return true;
+}
+
 // ---- surface grid ----
 
 void NavMesh::SurfaceGrid::Init(std::vector<Tri> triangles) {

@@ -2,6 +2,7 @@
 // Detour queries the agents need. Private to the engine.
 #pragma once
 
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -76,6 +77,15 @@ uint64_t Fnv1a(const void* bytes, size_t size, uint64_t hash = 0xcbf29ce48422232
 enum class BuildResult { Built, Empty, Failed };
 // The Recast build. Empty: nothing walkable (not an error). Failed: an error line was written.
 BuildResult BuildData(const SourceGeometry& geometry, const BuildConfig& config, MeshData& out);
+
+// The crowd every agent of a runtime walks in: its avoidance settings and each agent's parameters. Kept
+// here, beside the mesh, so that the crowd benchmark's raw Detour baseline walks exactly the same crowd.
+struct CrowdAgentShape {
+    float radius = 0.5f, height = 2.0f, acceleration = 8.0f, speed = 3.5f;
+};
+dtCrowdAgentParams CrowdAgentParams(const CrowdAgentShape& shape);
+// Initialises `crowd` for up to `capacity` agents on `mesh`. False when Detour refuses.
+bool InitCrowd(dtCrowd& crowd, int capacity, float agentRadius, dtNavMesh* mesh);
 
 struct DetourDeleter {
     void operator()(dtNavMesh* m) const;
