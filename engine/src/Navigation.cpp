@@ -75,7 +75,8 @@ struct NavigationWorld::Impl {
     NavigationSettings settings;
     bool settingsChanged = true;
     std::filesystem::path cacheFolder;
-    std::vector<nav::GeometryKey> key;  // the navigation colliders of the last build
+    std::vector<nav::GeometryKey> key;     // the navigation colliders of the last build
+    std::vector<nav::GeometryKey> keyNow;  // the check's reading, kept for its storage
     int buildCount = 0;
     // Declared before the crowd, which refers to it, so that it goes last.
     std::unique_ptr<nav::NavMesh> mesh;
@@ -266,10 +267,9 @@ void NavigationWorld::Refresh() {
     Impl& m = *impl_;
     m.Bind(Runtime::CurrentOrNull());
     if (!m.runtime) return;
-    std::vector<Collider*> colliders = nav::NavigationColliders(*m.runtime);
-    std::vector<nav::GeometryKey> key = nav::KeyOf(colliders);
-    if (!m.settingsChanged && key == m.key) return;
-    m.key = std::move(key);
+    nav::ReadGeometryKey(*m.runtime, m.keyNow);
+    if (!m.settingsChanged && m.keyNow == m.key) return;
+    std::swap(m.key, m.keyNow);
     m.settingsChanged = false;
 
     // The crowd holds polygon references of the old mesh: it goes with it, and every agent is placed anew.
@@ -278,7 +278,7 @@ void NavigationWorld::Refresh() {
         if (NavMeshAgent* a = ref.Get()) a->crowdIndex_ = -1;
     nav::BuildConfig config{m.settings.agentRadius, m.settings.agentHeight, m.settings.maxClimb,
                             m.settings.maxSlope};
-    nav::SourceGeometry geometry = nav::CollectGeometry(colliders);
+    nav::SourceGeometry geometry = nav::CollectGeometry(nav::NavigationColliders(*m.runtime));
     std::shared_ptr<const nav::MeshData> data =
         nav::MeshCache::Instance().Get(geometry, config, m.cacheFolder);
     m.mesh = data ? nav::NavMesh::FromData(*data, geometry, config) : nullptr;

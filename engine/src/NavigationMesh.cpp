@@ -210,19 +210,31 @@ class ComponentNearestQuery : public dtPolyQuery {
 
 // ---------------------------------------------------------------------------------------------------------
 
+namespace {
+bool IsNavigationGeometry(const Collider& c) {
+    return (c._navigationFloor || c._navigationObstacle) && !c._isTrigger && c.IsActiveAndEnabled();
+}
+
+template <class T>
+void AppendKeys(const Runtime& runtime, std::vector<GeometryKey>& out) {
+    for (const T* c : runtime.FindComponents<T>(true))
+        if (IsNavigationGeometry(*c)) out.push_back({c->Id(), c->_navigationFloor, c->_navigationObstacle});
+}
+}  // namespace
+
 std::vector<Collider*> NavigationColliders(const Runtime& runtime) {
     std::vector<Collider*> out;
     for (Collider* c : runtime.FindComponents<Collider>())
-        if ((c->_navigationFloor || c->_navigationObstacle) && !c->_isTrigger && c->IsActiveAndEnabled())
-            out.push_back(c);
+        if (IsNavigationGeometry(*c)) out.push_back(c);
     return out;
 }
 
-std::vector<GeometryKey> KeyOf(const std::vector<Collider*>& colliders) {
-    std::vector<GeometryKey> key;
-    key.reserve(colliders.size());
-    for (const Collider* c : colliders) key.push_back({c->Id(), c->_navigationFloor, c->_navigationObstacle});
-    return key;
+void ReadGeometryKey(const Runtime& runtime, std::vector<GeometryKey>& out) {
+    out.clear();
+    AppendKeys<BoxCollider>(runtime, out);
+    AppendKeys<SphereCollider>(runtime, out);
+    AppendKeys<CapsuleCollider>(runtime, out);
+    AppendKeys<CharacterController>(runtime, out);
 }
 
 void SourceGeometry::AddTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 inside, bool isFloor) {

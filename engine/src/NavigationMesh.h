@@ -31,9 +31,15 @@ struct GeometryKey {
     bool operator==(const GeometryKey&) const = default;
 };
 
-// The colliders that make navigation geometry now, in scene order.
+// The colliders that make navigation geometry now, in scene order: what a build reads.
 std::vector<Collider*> NavigationColliders(const Runtime& runtime);
-std::vector<GeometryKey> KeyOf(const std::vector<Collider*>& colliders);
+// The same colliders as the rebuild check sees them, into `out` (its storage reused): collider class by
+// collider class, each in scene order. The check runs every navigation step and only compares with its
+// previous answer, so any fixed order of the same set does; class by class it walks each class's own
+// list instead of merging every collider of the scene into scene order, and it reads the navigation
+// flags before the (parent-walking) activity test, so the scene's many plain colliders cost little.
+// A new collider class must be listed in its definition.
+void ReadGeometryKey(const Runtime& runtime, std::vector<GeometryKey>& out);
 
 // Triangles for the build, in world space, floors before obstacles.
 struct SourceGeometry {
