@@ -75,7 +75,8 @@ struct NavigationWorld::Impl {
     NavigationSettings settings;
     bool settingsChanged = true;
     std::filesystem::path cacheFolder;
-    std::vector<nav::GeometryKey> key;  // the navigation colliders of the last build
+    std::vector<nav::GeometryKey> key;     // the navigation colliders of the last build
+    std::vector<nav::GeometryKey> keyNow;  // the check's reading, kept for its storage
     int buildCount = 0;
     // Declared before the crowd, which refers to it, so that it goes last.
     std::unique_ptr<nav::NavMesh> mesh;
@@ -90,37 +91,16 @@ struct NavigationWorld::Impl {
     }
 
     dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) const {
-        dtCrowdAgentParams p{};
-        p.radius = std::max(a._radius, 0.05f);
-        p.height = std::max(a._height, 0.05f);
-        p.maxAcceleration = std::max(a._acceleration, 0.0f);
-        p.maxSpeed = std::max(a._speed, 0.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
-        p.separationWeight = 2.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                        DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-        p.obstacleAvoidanceType = 0;
-        p.queryFilterType = 0;
-        p.userData = nullptr;
-        return p;
+        return nav::CrowdAgentParams({a._radius, a._height, a._acceleration, a._speed});
     }
 
     bool MakeCrowd(int capacity) {
         crowd.reset(dtAllocCrowd());
-        if (!crowd || !crowd->init(capacity, std::max(settings.agentRadius, 0.05f), mesh->Detour())) {
+        if (!crowd || !nav::InitCrowd(*crowd, capacity, settings.agentRadius, mesh->Detour())) {
             crowd.reset();
             return false;
         }
         crowdCapacity = capacity;
-        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 7;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 3;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
-        crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkableFlag);
-        crowd->getEditableFilter(0)->setExcludeFlags(0);
         return true;
     }
 
@@ -287,10 +267,9 @@ void NavigationWorld::Refresh() {
     Impl& m = *impl_;
     m.Bind(Runtime::CurrentOrNull());
     if (!m.runtime) return;
-    std::vector<Collider*> colliders = nav::NavigationColliders(*m.runtime);
-    std::vector<nav::GeometryKey> key = nav::KeyOf(colliders);
-    if (!m.settingsChanged && key == m.key) return;
-    m.key = std::move(key);
+    nav::ReadGeometryKey(*m.runtime, m.keyNow);
+    if (!m.settingsChanged && m.keyNow == m.key) return;
+    std::swap(m.key, m.keyNow);
     m.settingsChanged = false;
 
     // The crowd holds polygon references of the old mesh: it goes with it, and every agent is placed anew.
@@ -299,7 +278,7 @@ void NavigationWorld::Refresh() {
         if (NavMeshAgent* a = ref.Get()) a->crowdIndex_ = -1;
     nav::BuildConfig config{m.settings.agentRadius, m.settings.agentHeight, m.settings.maxClimb,
                             m.settings.maxSlope};
-    nav::SourceGeometry geometry = nav::CollectGeometry(colliders);
+    nav::SourceGeometry geometry = nav::CollectGeometry(nav::NavigationColliders(*m.runtime));
     std::shared_ptr<const nav::MeshData> data =
         nav::MeshCache::Instance().Get(geometry, config, m.cacheFolder);
     m.mesh = data ? nav::NavMesh::FromData(*data, geometry, config) : nullptr;

@@ -211,19 +211,31 @@ class ComponentNearestQuery : public dtPolyQuery {
 
 // ---------------------------------------------------------------------------------------------------------
 
+namespace {
+bool IsNavigationGeometry(const Collider& c) {
+    return (c._navigationFloor || c._navigationObstacle) && !c._isTrigger && c.IsActiveAndEnabled();
+}
+
+template <class T>
+void AppendKeys(const Runtime& runtime, std::vector<GeometryKey>& out) {
+    for (const T* c : runtime.FindComponents<T>(true))
+        if (IsNavigationGeometry(*c)) out.push_back({c->Id(), c->_navigationFloor, c->_navigationObstacle});
+}
+}  // namespace
+
 std::vector<Collider*> NavigationColliders(const Runtime& runtime) {
     std::vector<Collider*> out;
     for (Collider* c : runtime.FindComponents<Collider>())
-        if ((c->_navigationFloor || c->_navigationObstacle) && !c->_isTrigger && c->IsActiveAndEnabled())
-            out.push_back(c);
+        if (IsNavigationGeometry(*c)) out.push_back(c);
     return out;
 }
 
-std::vector<GeometryKey> KeyOf(const std::vector<Collider*>& colliders) {
-    std::vector<GeometryKey> key;
-    key.reserve(colliders.size());
-    for (const Collider* c : colliders) key.push_back({c->Id(), c->_navigationFloor, c->_navigationObstacle});
-    return key;
+void ReadGeometryKey(const Runtime& runtime, std::vector<GeometryKey>& out) {
+    out.clear();
+    AppendKeys<BoxCollider>(runtime, out);
+    AppendKeys<SphereCollider>(runtime, out);
+    AppendKeys<CapsuleCollider>(runtime, out);
+    AppendKeys<CharacterController>(runtime, out);
 }
 
 void SourceGeometry::AddTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 inside, bool isFloor) {
@@ -616,6 +628,38 @@ float NavMesh::PathLength(const dtPolyRef* path, int count, Vector3 from, Vector
     float length = 0;
     for (int i = 1; i < n; ++i) length += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
     return length;
+}
+
+// ---- crowd ----
+
+dtCrowdAgentParams CrowdAgentParams(const CrowdAgentShape& shape) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(shape.radius, 0.05f);
+    p.height = std::max(shape.height, 0.05f);
+    p.maxAcceleration = std::max(shape.acceleration, 0.0f);
+    p.maxSpeed = std::max(shape.speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    p.userData = nullptr;
+    return p;
+}
+
+bool InitCrowd(dtCrowd& crowd, int capacity, float agentRadius, dtNavMesh* mesh) {
+    if (!crowd.init(capacity, std::max(agentRadius, 0.05f), mesh)) return false;
+    dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    crowd.setObstacleAvoidanceParams(0, &avoid);
+    crowd.getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+    crowd.getEditableFilter(0)->setExcludeFlags(0);
+    return true;
 }
 
 // ---- surface grid ----

@@ -2,6 +2,7 @@
 // Detour queries the agents need. Private to the engine.
 #pragma once
 
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -30,9 +31,15 @@ struct GeometryKey {
     bool operator==(const GeometryKey&) const = default;
 };
 
-// The colliders that make navigation geometry now, in scene order.
+// The colliders that make navigation geometry now, in scene order: what a build reads.
 std::vector<Collider*> NavigationColliders(const Runtime& runtime);
-std::vector<GeometryKey> KeyOf(const std::vector<Collider*>& colliders);
+// The same colliders as the rebuild check sees them, into `out` (its storage reused): collider class by
+// collider class, each in scene order. The check runs every navigation step and only compares with its
+// previous answer, so any fixed order of the same set does; class by class it walks each class's own
+// list instead of merging every collider of the scene into scene order, and it reads the navigation
+// flags before the (parent-walking) activity test, so the scene's many plain colliders cost little.
+// A new collider class must be listed in its definition.
+void ReadGeometryKey(const Runtime& runtime, std::vector<GeometryKey>& out);
 
 // Triangles for the build, in world space, floors before obstacles.
 struct SourceGeometry {
@@ -76,6 +83,15 @@ uint64_t Fnv1a(const void* bytes, size_t size, uint64_t hash = 0xcbf29ce48422232
 enum class BuildResult { Built, Empty, Failed };
 // The Recast build. Empty: nothing walkable (not an error). Failed: an error line was written.
 BuildResult BuildData(const SourceGeometry& geometry, const BuildConfig& config, MeshData& out);
+
+// The crowd every agent of a runtime walks in: its avoidance settings and each agent's parameters. Kept
+// here, beside the mesh, so that the crowd benchmark's raw Detour baseline walks exactly the same crowd.
+struct CrowdAgentShape {
+    float radius = 0.5f, height = 2.0f, acceleration = 8.0f, speed = 3.5f;
+};
+dtCrowdAgentParams CrowdAgentParams(const CrowdAgentShape& shape);
+// Initialises `crowd` for up to `capacity` agents on `mesh`. False when Detour refuses.
+bool InitCrowd(dtCrowd& crowd, int capacity, float agentRadius, dtNavMesh* mesh);
 
 struct DetourDeleter {
     void operator()(dtNavMesh* m) const;

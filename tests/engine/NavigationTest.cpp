@@ -605,6 +605,27 @@ TEST(NavigationRebuild, OnlyAChangeInTheSetOfNavigationCollidersRebuilds) {
          [](NavScene& s, BoxCollider& f, BoxCollider&) { s.rt->Destroy(&f.GetGameObject()); }, 1},
         {"a floor is added",
          [](NavScene& s, BoxCollider&, BoxCollider&) { s.Floor(10, 20, -10, 10, 0, "More"); }, 1},
+        {"the obstacle becomes a trigger",
+         [](NavScene&, BoxCollider&, BoxCollider& o) { o._isTrigger = true; }, 1},
+        {"a plain collider is marked as an obstacle",
+         [](NavScene& s, BoxCollider&, BoxCollider&) {
+             auto* crate = s.rt->CreateObject("Crate")->AddComponent<BoxCollider>();
+             s.rt->Run(2);
+             crate->_navigationObstacle = true;
+         },
+         1},
+        {"a round obstacle is added",
+         [](NavScene& s, BoxCollider&, BoxCollider&) {
+             s.rt->CreateObject("Ball")->AddComponent<SphereCollider>()->_navigationObstacle = true;
+         },
+         1},
+        {"a character controller is marked as an obstacle (a shape the build refuses, with a line)",
+         [](NavScene& s, BoxCollider&, BoxCollider&) {
+             LogCapture log;
+             s.rt->CreateObject("Walker")->AddComponent<CharacterController>()->_navigationObstacle = true;
+             s.rt->Run(1);
+         },
+         1},
         {"two obstacles are added in one frame",
          [](NavScene& s, BoxCollider&, BoxCollider&) {
              s.Box("Rock1", {3, 0.5f, 3}, {1, 1, 1}, false);

@@ -4,8 +4,9 @@
 // The mesh: every collider marked `_navigationFloor` or `_navigationObstacle` (enabled, on an active
 // object, not a trigger) is navigation geometry. Floors give walkable surfaces wherever their slope allows,
 // obstacles only block. The mesh is built when a scene is loaded (replacing or adding) and rebuilt when the
-// set of navigation colliders changes (one is created, destroyed, enabled or disabled); the check runs at
-// the next navigation step or when an agent or a query needs the mesh, never otherwise. Moving a
+// set of navigation colliders changes (one is created, destroyed, enabled, disabled, marked or unmarked,
+// made a trigger or not); the check runs at the next navigation step or when an agent or a query needs
+// the mesh, never otherwise, and rebuilds (and hashes) nothing when the set is the same. Moving a
 // navigation collider does not rebuild: navigation geometry is static.
 //
 // Mesh cache: a build depends only on the source triangles of those colliders (in build order) and the
