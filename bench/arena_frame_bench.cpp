@@ -3,7 +3,10 @@
 // and zombies from the real templates. Prints the median and 99th percentile of the whole frame (auto
 // player + engine step + summary) and of the engine step alone, and the cost per added enemy.
 //
-//   arena_frame_bench [CONTENT_DIR] [SECONDS_MEASURED]
+//   arena_frame_bench [CONTENT_DIR] [SECONDS_MEASURED] [ENEMIES...]
+//
+// Instruction counts of the measured frames alone (the set-up and the first seconds left out):
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*' arena_frame_bench content 2 32
 //
 // A development run, so the player does not die: a death would reload the arena and measure the load.
 #include <algorithm>
@@ -47,6 +50,22 @@ int LiveEnemies() {
         for (auto& e : *game::GameModel::enemies)
             if (e) ++n;
     return n;
+}
+
+struct Clocks {
+    Clock::time_point a, b, c, d;
+};
+
+// One measured frame: the automatic player, the engine step, the summary; out of line for callgrind.
+[[gnu::noinline]] void MeasuredFrame(tarnvale::AutoPlayer& player, engine::Runtime& rt,
+                                     tarnvale::SummaryRecorder& recorder, Clocks& t) {
+    t.a = Clock::now();
+    player.Drive(rt);
+    t.b = Clock::now();
+    rt.Step();
+    t.c = Clock::now();
+    recorder.AfterFrame(rt);
+    t.d = Clock::now();
 }
 
 Figures Measure(const std::string& content, int target, double seconds) {
@@ -96,15 +115,10 @@ Figures Measure(const std::string& content, int target, double seconds) {
     const int frames = static_cast<int>(seconds * 72);
     for (int i = 0; i < frames; ++i) {
         topUp();
-        Clock::time_point a = Clock::now();
-        player.Drive(rt);
-        Clock::time_point b = Clock::now();
-        rt.Step();
-        Clock::time_point c = Clock::now();
-        recorder.AfterFrame(rt);
-        Clock::time_point d = Clock::now();
-        whole.push_back(std::chrono::duration<double>(d - a).count());
-        step.push_back(std::chrono::duration<double>(c - b).count());
+        Clocks t;
+        MeasuredFrame(player, rt, recorder, t);
+        whole.push_back(std::chrono::duration<double>(t.d - t.a).count());
+        step.push_back(std::chrono::duration<double>(t.c - t.b).count());
         liveSum += LiveEnemies();
     }
     Figures f;
@@ -128,8 +142,12 @@ int main(int argc, char** argv) {
                 seconds);
     std::printf("%8s %10s %14s %12s %12s %12s\n", "enemies", "live avg", "frame median", "frame p99",
                 "step median", "step p99");
+    std::vector<int> counts;
+    for (int i = 3; i < argc; ++i)
+        if (int n = std::atoi(argv[i]); n > 0 && n <= 1000) counts.push_back(n);
+    if (counts.empty()) counts = {10, 32, 100, 200};
     std::vector<Figures> all;
-    for (int n : {10, 32, 100, 200}) {
+    for (int n : counts) {
         Figures f = Measure(content, n, seconds);
         all.push_back(f);
         std::printf("%8d %10.1f %11.3f ms %9.3f ms %9.3f ms %9.3f ms\n", f.enemies, f.liveAverage,
