@@ -318,28 +318,51 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
+// Whether anything on the object hears of trigger pairs: a component whose class overrides a trigger
+// callback, enabled or not (enabling it later must not make a pair seem new). A component of no
+// registered class counts as listening.
+bool Listens(const GameObject& object) {
+    for (const auto& c : object.Components())
+        if (!c->Type() || c->Type()->listensToTriggers) return true;
+    return false;
+}
+
 // Every collider that the trigger's shape meets: contact points at no distance or closer. Colliders that
 // can never pair with it (on its object, or moved by its body, the whole body included) are turned away
 // before Bullet tests their shapes: a hit zone lies inside its own enemy's capsule, and measuring how deep
-// costs more than everything else in the step.
+// costs more than everything else in the step. So are colliders that would make a pair nobody hears of:
+// neither the trigger's object nor theirs listens (a body is tested when any of its parts' objects does).
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
     TriggerContacts(const PhysicsWorld::Impl& impl, const ColliderEntry& trigger)
-        : impl(impl), trigger(trigger) {
+        : impl(impl), trigger(trigger), triggerListens(Listens(trigger.collider->GetGameObject())) {
         m_collisionFilterGroup = kQueryGroup;
         m_collisionFilterMask = kAllKinds;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ContactResultCallback::needsCollision(proxy)) return false;
+        if (!ContactResultCallback::needsCollision(proxy) || !Wanted(proxy)) return false;
+        ++shapeTests;
+        return true;
+    }
+    bool Wanted(btBroadphaseProxy* proxy) const {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kUserBody)
-            return static_cast<const BodyEntry*>(o->getUserPointer()) != trigger.owner;
+        if (o->getUserIndex() == kUserBody) {
+            auto* body = static_cast<const BodyEntry*>(o->getUserPointer());
+            if (body == trigger.owner) return false;
+            return triggerListens ||
+                   std::any_of(body->parts.begin(), body->parts.end(),
+                               [](const ColliderEntry* p) { return Listens(p->collider->GetGameObject()); });
+        }
         if (o->getUserIndex() == kUserCollider)
-            return !NeverPair(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+            return Pairs(*static_cast<const ColliderEntry*>(o->getUserPointer()));
         return true;
     }
     bool NeverPair(const ColliderEntry& other) const {
         return &other.collider->GetGameObject() == &trigger.collider->GetGameObject() ||
                (trigger.owner && trigger.owner == other.owner);
+    }
+    // The pair is made and someone hears of it.
+    bool Pairs(const ColliderEntry& other) const {
+        return !NeverPair(other) && (triggerListens || Listens(other.collider->GetGameObject()));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -349,14 +372,15 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
         int index = first ? index1 : index0;
         if (index < 0) index = other->m_index;
         const ColliderEntry* e = impl.Resolve(other->getCollisionObject(), index);
-        if (e && !NeverPair(*e) && std::find(found.begin(), found.end(), e) == found.end())
-            found.push_back(e);
+        if (e && Pairs(*e) && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
         return 0;
     }
 
     const PhysicsWorld::Impl& impl;
     const ColliderEntry& trigger;
+    bool triggerListens;
     std::vector<const ColliderEntry*> found;
+    mutable uint64_t shapeTests = 0;  // objects handed on to Bullet's shape test
 };
 
 }  // namespace
@@ -870,6 +894,7 @@ void PhysicsWorld::Impl::Triggers() {
         if (e->role != Role::Trigger || !e->inWorld) continue;
         TriggerContacts contacts(*this, *e);
         world->contactTest(e->object.get(), contacts);
+        triggerShapeTests += contacts.shapeTests;
         for (const ColliderEntry* other : contacts.found) {
             bool lower = e->seq < other->seq;
             now.push_back({lower ? e->seq : other->seq, lower ? other->seq : e->seq,
@@ -978,6 +1003,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                            RaycastHit& out) {
     return impl_->Raycast(origin, direction, maxDistance, layerMask, out);
+}
+
+uint64_t PhysicsWorld::TriggerShapeTests() const {
+    return impl_->triggerShapeTests;
 }
 
 Vector3 PhysicsWorld::Gravity() const {

@@ -217,6 +217,7 @@ struct PhysicsWorld::Impl {
         HandleId a, b;           // the colliders, lower arrival first
     };
     std::vector<Pair> pairs;
+    uint64_t triggerShapeTests = 0;  // PhysicsWorld::TriggerShapeTests
 };
 
 }  // namespace engine

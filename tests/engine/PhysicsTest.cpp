@@ -68,12 +68,22 @@ class Walker : public Behaviour {
     }
 };
 
+// Classes whose listening cannot be told from their declarations alone.
+class ProbeHeir : public TriggerProbe {};  // inherits its overrides
+class SealedQuiet final : public Behaviour {};
+class HiddenExit : public Behaviour {
+    void OnTriggerExit(Collider&) override {}  // private: out of a derived class's sight
+};
+
 const Registry& Types() {
     static Registry reg = [] {
         Registry r;
         RegisterEngineTypes(r);
         r.Register<TriggerProbe>("TriggerProbe");
         r.Register<Walker>("Walker");
+        r.Register<ProbeHeir, TriggerProbe>("ProbeHeir");
+        r.Register<SealedQuiet>("SealedQuiet");
+        r.Register<HiddenExit>("HiddenExit");
         return r;
     }();
     return reg;
@@ -814,6 +824,58 @@ TEST_F(PhysicsTest, CollidersOfOneObjectOrOneBodyNeverPairAndOnlyTheirOwnObjects
         s.rt.Step();
         EXPECT_EQ(TakeEvents(), c.events);
     }
+}
+
+TEST_F(PhysicsTest, ListenersAreClassesThatOverrideATriggerCallbackOrCannotBeToldApart) {
+    const std::pair<const char*, bool> cases[] = {
+        {"TriggerProbe", true}, {"ProbeHeir", true},    {"SealedQuiet", true}, {"HiddenExit", true},
+        {"Walker", false},      {"BoxCollider", false}, {"Rigidbody", false},  {"CharacterController", false},
+    };
+    for (const auto& [name, listens] : cases) {
+        const TypeInfo* type = Types().Find(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_EQ(type->listensToTriggers, listens) << name;
+    }
+}
+
+TEST_F(PhysicsTest, PairsNobodyListensToCostNoShapeTestAndAListenerArrivingEntersThem) {
+    // A trigger overlapping scenery and a body of two parts, with not a listener among them.
+    Scene s;
+    s.TriggerBox("Zone", {0, 0, 0}, {2, 2, 2});
+    GameObject* wall = s.Box("Wall", {0.5f, 0, 0}, {1, 1, 1});
+    GameObject* body = s.Object("Body", {0, 0, 0});
+    s.Body(body, true);
+    s.Box("Arm", {-0.5f, 0, 0}, {1, 1, 1}, 0, body);
+    GameObject* hand = s.Box("Hand", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0, body);
+    for (int i = 0; i < 3; ++i) s.rt.Step();
+    EXPECT_EQ(s.world->TriggerShapeTests(), 0u);
+    EXPECT_EQ(TakeEvents(), Strings{});
+
+    // Listeners arriving while overlapping: the pair is new to them. The body is tested for its
+    // listening part; its other part stays unpaired.
+    wall->AddComponent<TriggerProbe>();
+    hand->AddComponent<TriggerProbe>();
+    s.rt.Step();
+    EXPECT_EQ(s.world->TriggerShapeTests(), 2u);
+    EXPECT_EQ(TakeEvents(), (Strings{"Wall:Enter:Zone", "Hand:Enter:Zone"}));
+    s.rt.Step();
+    EXPECT_EQ(TakeEvents(), (Strings{"Wall:Stay:Zone", "Hand:Stay:Zone"}));
+
+    // Once the last listener has gone the pairs are dropped and cost nothing again.
+    s.rt.Destroy(wall->GetComponent<TriggerProbe>());
+    s.rt.Destroy(hand->GetComponent<TriggerProbe>());
+    s.rt.Step();  // the probes go at the end of this frame
+    TakeEvents();
+    uint64_t tests = s.world->TriggerShapeTests();
+    s.rt.Step();
+    s.rt.Step();
+    EXPECT_EQ(s.world->TriggerShapeTests(), tests);
+    EXPECT_EQ(TakeEvents(), Strings{});
+
+    // A listening trigger pairs with everything again, listeners or not.
+    s.rt.Find("Zone")->AddComponent<TriggerProbe>();
+    s.rt.Step();
+    EXPECT_EQ(TakeEvents(), (Strings{"Zone:Enter:Wall", "Zone:Enter:Arm", "Zone:Enter:Hand"}));
 }
 
 TEST_F(PhysicsTest, TriggersOnABodyMoveWithItAndIgnoreItsOwnParts) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -937,6 +938,22 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
     Script({0.5f, 0.0f});
     WalkTo(player, {0, 4, 0});
     EXPECT_NEAR(GameModel::food, 0.9f, 1e-5f);
+}
+
+// The physics world tests trigger overlaps only for objects that listen; among the game's and the engine's
+// classes only the pickups do, so an enemy's hit zones sinking into floors and bodies cost nothing.
+TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
+    const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
+                                           "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
+    engine::Registry r;
+    engine::RegisterEngineTypes(r);
+    RegisterGameTypes(r);
+    size_t listeners = 0;
+    for (const auto& type : r.Types()) {
+        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) == 1) << type->name;
+        listeners += type->listensToTriggers ? 1 : 0;
+    }
+    EXPECT_EQ(listeners, pickups.size());
 }
 
 }  // namespace

@@ -30,6 +30,11 @@
 // starts equally when a trigger is created, enabled or activated on top of a collider. Colliders on one
 // object, or moved by one body, never pair with each other. The callbacks run inside the physics step,
 // where Runtime::DeltaTime() reads the step length.
+// A pair is tracked only while one of its two objects listens: carries a component, enabled or not, whose
+// class overrides OnTriggerEnter, OnTriggerStay or OnTriggerExit (for a collider moved by a body, its own
+// object counts, not the body's). Pairs nobody listens to cost no shape test. A listener that is added to
+// an object already overlapping, or an object that gains one, gets an enter at the next step; a pair
+// whose last listener is removed leaves with an exit, which no one is left to hear.
 //
 // The world is built afresh at every replacing scene load (the colliders that survive it are added
 // again in the order they first came), so a run repeats exactly from a scene load on.
@@ -243,6 +248,10 @@ class PhysicsWorld : public Service {
     // Batches nest; the outermost closes it.
     void BeginQueryBatch();
     void EndQueryBatch();
+
+    // How many collider or body shapes trigger volumes have been tested against so far (after the
+    // bounding boxes met and the pair was found worth testing): what the trigger rules cost.
+    uint64_t TriggerShapeTests() const;
 
     void PhysicsStep(float step) override;
     void SceneLoaded(int sceneId, LoadMode mode) override;

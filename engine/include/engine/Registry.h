@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -105,6 +106,10 @@ struct TypeInfo {
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // The class (or a base) overrides OnTriggerEnter, OnTriggerStay or OnTriggerExit. The physics world
+    // tests trigger overlaps only where someone would hear of them (see Physics.h). Worked out at
+    // registration from the class itself; true whenever that cannot be told.
+    bool listensToTriggers = true;
 
     const FieldInfo* FindField(const std::string& field) const;
     // The overload taking `arg`; for ArgKind::None the parameterless one.
@@ -321,6 +326,36 @@ constexpr ArgKind ArgKindOf() {
                       "methods callable by name take none, or one int, float, string or object");
 }
 
+// Whether T overrides a trigger callback. A class derived from T may take the address of T's protected
+// members through itself, and the member pointer's type names the class that declares the function
+// found: Component when T keeps the engine's empty one.
+template <class T>
+struct TriggerProbe : T {
+    template <class P = TriggerProbe>
+    static constexpr bool Overrides() {
+        using Base = void (Component::*)(Collider&);
+        if constexpr (requires {
+                          &P::OnTriggerEnter;
+                          &P::OnTriggerStay;
+                          &P::OnTriggerExit;
+                      }) {
+            return !std::is_same_v<decltype(&P::OnTriggerEnter), Base> ||
+                   !std::is_same_v<decltype(&P::OnTriggerStay), Base> ||
+                   !std::is_same_v<decltype(&P::OnTriggerExit), Base>;
+        } else {
+            return true;  // hidden or overloaded away: cannot tell, so assume it listens
+        }
+    }
+};
+
+template <class T>
+constexpr bool ListensToTriggers() {
+    if constexpr (std::is_final_v<T>)
+        return true;  // no class can derive from it to look
+    else
+        return TriggerProbe<T>::Overrides();
+}
+
 }  // namespace detail
 
 template <class T>
@@ -371,6 +406,7 @@ TypeBuilder<T> Registry::Register(const std::string& name) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info.factory = [] { return std::unique_ptr<Component>(new T()); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    info.listensToTriggers = detail::ListensToTriggers<T>();
     if (base) info.priority = base->priority;
     return TypeBuilder<T>(*this, info);
 }
