@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "GameTypes.h"
 #include "core/GameModel.h"
+#include "engine/Content.h"
 #include "engine/EngineTypes.h"
+#include "engine/Log.h"
 #include "engine/Registry.h"
+#include "engine/Runtime.h"
 
 namespace fuzz {
 
@@ -49,5 +53,29 @@ struct FreshGameState {
     FreshGameState() { game::GameModel::ResetProcessState(); }
     ~FreshGameState() { game::GameModel::ResetProcessState(); }
 };
+
+// One content text from the input, the way the game meets it: `add(db, text, errors)` puts it into a
+// database, first over an empty scratch folder, checked off-line as check-content does, then over the real
+// content, where `run(runtime)` uses it in a running game.
+template <class Add, class Run>
+void CheckThenRun(const uint8_t* data, size_t size, Add add, Run run) {
+    const std::string text = Text(data, size);
+    engine::LogCapture quiet;
+    FreshGameState fresh;
+    {
+        engine::ContentDatabase db(ScratchFolder(), Types());
+        std::vector<engine::ContentError> errors;
+        add(db, text, errors);
+        db.CheckAll();
+    }
+    engine::ContentDatabase db(TARNVALE_CONTENT, Types());
+    std::vector<engine::ContentError> errors;
+    db.LoadAssets(errors);
+    add(db, text, errors);
+    engine::Runtime runtime(Types(), &db);
+    engine::InstallEngineServices(runtime);
+    run(runtime);
+    runtime.Run(3);
+}
 
 }  // namespace fuzz
