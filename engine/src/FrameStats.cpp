@@ -30,7 +30,15 @@ const char* FrameStats::PhaseName(FramePhase phase) {
 }
 
 void FrameStats::AddFrame(const std::array<double, kPhases>& seconds) {
+    if (seen_++ % stride_ != 0) return;
     for (size_t i = 0; i < kPhases; ++i) frames_[i].push_back(seconds[i]);
+    if (frames_[0].size() < kMaxKept) return;
+    for (auto& phase : frames_) {
+        size_t kept = 0;
+        for (size_t f = 0; f < phase.size(); f += 2) phase[kept++] = phase[f];
+        phase.resize(kept);
+    }
+    stride_ *= 2;
 }
 
 double FrameStats::Percentile(std::vector<double> samples, double q) {

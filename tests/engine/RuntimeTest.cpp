@@ -499,4 +499,16 @@ TEST_F(RuntimeTest, StatsRecordEveryPhaseOfEveryFrameOnlyWhileOn) {
     EXPECT_DOUBLE_EQ(FrameStats::Percentile({}, 0.5), 0);
     rt.SetStatsEnabled(false);
     EXPECT_EQ(rt.Stats(), nullptr);
+
+    // A run of any length keeps a bounded sample: past the cap every other frame goes, then one in two.
+    FrameStats long_run;
+    std::array<double, FrameStats::kPhases> frame{};
+    for (size_t f = 0; f < FrameStats::kMaxKept * 2 + 3; ++f) {
+        frame[0] = static_cast<double>(f);
+        long_run.AddFrame(frame);
+    }
+    EXPECT_LE(long_run.Frames(), FrameStats::kMaxKept);
+    EXPECT_EQ(long_run.Stride(), 4u);
+    EXPECT_EQ(long_run.Phase(FramePhase::Input)[1], 4.0);  // evenly spread: frames 0, 4, 8, ...
+    EXPECT_NEAR(FrameStats::Percentile(long_run.Phase(FramePhase::Input), 0.5), FrameStats::kMaxKept, 4.0);
 }

@@ -25,10 +25,14 @@ class FrameStats {
     static constexpr size_t kPhases = static_cast<size_t>(FramePhase::Count);
     static const char* PhaseName(FramePhase phase);
 
+    // Frames are kept one in `Stride()`: once kMaxKept are kept, every other one is dropped and the stride
+    // doubles, so a run of any length keeps a bounded, evenly spread sample for the percentiles.
+    static constexpr size_t kMaxKept = 1 << 20;
     void AddFrame(const std::array<double, kPhases>& seconds);
+    size_t Stride() const { return stride_; }
     void AddSceneLoad(double seconds) { sceneLoads_.push_back(seconds); }
 
-    size_t Frames() const { return frames_[0].size(); }
+    size_t Frames() const { return frames_[0].size(); }  // frames kept
     const std::vector<double>& Phase(FramePhase phase) const { return frames_[static_cast<size_t>(phase)]; }
     const std::vector<double>& SceneLoads() const { return sceneLoads_; }
 
@@ -40,6 +44,8 @@ class FrameStats {
 
   private:
     std::array<std::vector<double>, kPhases> frames_;
+    size_t stride_ = 1;
+    size_t seen_ = 0;
     std::vector<double> sceneLoads_;
 };
 
