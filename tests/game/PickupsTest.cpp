@@ -941,10 +941,14 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 }
 
 // The physics world tests trigger overlaps only for objects that listen; among the game's and the engine's
-// classes only the pickups do, so an enemy's hit zones sinking into floors and bodies cost nothing.
+// classes only the pickups and the tutorial's volumes do, so an enemy's hit zones sinking into floors and
+// bodies cost nothing.
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
-    const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
-                                           "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
+    const std::set<std::string> pickups = {"FoodPickup", "CoinsPickup", "ArmorPickup", "HealthPickup",
+                                           "GrenadePickup", "AmmoPickup", "WeaponPickup",
+                                           // the tutorial's volumes
+                                           "TutorialExcellent", "TutorialShootTrigger", "TutorialFinishDoor",
+                                           "TrainingEnemyActivateTrigger"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
