@@ -945,15 +945,18 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
                                            "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
+    // Besides the pickups, the hub's doors and in-world buttons go off on contact.
+    const std::set<std::string> hub = {"TeamSelectDoor", "ExitDoor", "SceneButton"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
     size_t listeners = 0;
     for (const auto& type : r.Types()) {
-        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) == 1) << type->name;
+        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) + hub.count(type->name) == 1)
+            << type->name;
         listeners += type->listensToTriggers ? 1 : 0;
     }
-    EXPECT_EQ(listeners, pickups.size());
+    EXPECT_EQ(listeners, pickups.size() + hub.size());
 }
 
 }  // namespace
