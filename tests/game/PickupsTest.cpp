@@ -944,20 +944,27 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 // classes only the pickups and the tutorial's volumes do, so an enemy's hit zones sinking into floors and
 // bodies cost nothing.
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
-    const std::set<std::string> pickups = {"FoodPickup", "CoinsPickup", "ArmorPickup", "HealthPickup",
-                                           "GrenadePickup", "AmmoPickup", "WeaponPickup",
-                                           // the tutorial's volumes
-                                           "TutorialExcellent", "TutorialShootTrigger", "TutorialFinishDoor",
-                                           "TrainingEnemyActivateTrigger"};
+    const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
+                                           "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
+    // Besides the pickups, the hub's doors and in-world buttons and the tutorial's volumes go off on
+    // contact.
+    const std::set<std::string> hub = {"TeamSelectDoor",
+                                       "ExitDoor",
+                                       "SceneButton",
+                                       "TutorialExcellent",
+                                       "TutorialShootTrigger",
+                                       "TutorialFinishDoor",
+                                       "TrainingEnemyActivateTrigger"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
     size_t listeners = 0;
     for (const auto& type : r.Types()) {
-        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) == 1) << type->name;
+        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) + hub.count(type->name) == 1)
+            << type->name;
         listeners += type->listensToTriggers ? 1 : 0;
     }
-    EXPECT_EQ(listeners, pickups.size());
+    EXPECT_EQ(listeners, pickups.size() + hub.size());
 }
 
 }  // namespace
