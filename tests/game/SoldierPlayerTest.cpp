@@ -31,6 +31,7 @@
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "ui/GameUIView.h"
+#include "ui/SettingsButtons.h"
 
 using namespace game;
 using engine::GameObject;
@@ -797,6 +798,28 @@ TEST_F(SoldierFiringTest, ShootingASettingsButtonPressesItsButtonsOnEveryTick) {
     PressRecorder::presses.clear();
     Steps(4);
     EXPECT_TRUE(PressRecorder::presses.empty());
+}
+
+TEST_F(SoldierFiringTest, HoldingFireOnTheHubButtonsSelectsComfortAndTogglesQualityOncePerSecond) {
+    if (!gameHasSettingsButtons) GTEST_SKIP() << "stand-ins in place of the game's settings buttons";
+    GameObject* button = MakeBlock("Button", Ahead(10, 0), {1, 1, 0.2f});
+    button->SetTag("VRComfortButton");
+    button->AddComponent<ComfortSettingButton>()->_index = 2;
+    button->AddComponent<QualitySettingButton>();
+    Give(WeaponType::M16);
+    HoldFire();
+    std::vector<float> toggles;
+    bool antiAliasing = GameModel::IsAntiAliasing();
+    while (rt.TimeSinceSceneLoad() < 2.5f) {
+        Steps(1);
+        if (GameModel::IsAntiAliasing() == antiAliasing) continue;
+        antiAliasing = !antiAliasing;
+        toggles.push_back(rt.TimeSinceSceneLoad());
+    }
+    EXPECT_EQ(GameModel::GetComfortSetting(), 2);
+    ASSERT_EQ(toggles.size(), 2u);
+    EXPECT_GT(toggles[0], 1.0f);
+    EXPECT_GT(toggles[1] - toggles[0], 1.0f);
 }
 
 // ---- ammunition ----
