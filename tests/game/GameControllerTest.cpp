@@ -27,17 +27,7 @@ const engine::Registry& Types() {
     return game_test::GameTypes();
 }
 
-// The least arena: the controller, the player's object, its spawn points and an enemy spawner without
-// spawn points.
-const char* kArena = R"({ "objects": [
-    { "name": "Player" },
-    { "name": "Spawns", "components": [ { "type": "PlayerSpawnPositions",
-        "Positions": ["Spawns/Blue"], "Positions2": ["Spawns/Red"] } ],
-      "children": [ { "name": "Blue", "position": [200, 4, 200] }, { "name": "Red", "position": [10, 4, 10] } ] },
-    { "name": "Spawner", "components": [ { "type": "EnemySpawner" } ] },
-    { "name": "GameController", "components": [ { "type": "GameController", "_player": "Player",
-        "_playerPositions": "Spawns", "_enemySpawner": "Spawner" } ] }
-] })";
+const char* const kArena = game_test::kLeastArena;
 
 class GameControllerTest : public ::testing::Test {
   protected:

@@ -19,4 +19,16 @@ inline const engine::Registry& GameTypes() {
     return reg;
 }
 
+// The least arena: the controller, the player's object, its spawn points and an enemy spawner without
+// spawn points.
+inline const char* const kLeastArena = R"({ "objects": [
+    { "name": "Player" },
+    { "name": "Spawns", "components": [ { "type": "PlayerSpawnPositions",
+        "Positions": ["Spawns/Blue"], "Positions2": ["Spawns/Red"] } ],
+      "children": [ { "name": "Blue", "position": [200, 4, 200] }, { "name": "Red", "position": [10, 4, 10] } ] },
+    { "name": "Spawner", "components": [ { "type": "EnemySpawner" } ] },
+    { "name": "GameController", "components": [ { "type": "GameController", "_player": "Player",
+        "_playerPositions": "Spawns", "_enemySpawner": "Spawner" } ] }
+] })";
+
 }  // namespace game_test

@@ -4,6 +4,8 @@
 // way into a menu leaves the game paused.
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -61,16 +63,7 @@ const char* kSelectTeam = R"({ "objects": [
         "_cameras": ["CamA", "CamB", "CamC"], "_blackLoadingUI": "Black", "_worldItems": "World" } ] }
 ] })";
 
-// The least arena, for the ways out of a paused match.
-const char* kArena = R"({ "objects": [
-    { "name": "Player" },
-    { "name": "Spawns", "components": [ { "type": "PlayerSpawnPositions",
-        "Positions": ["Spawns/Blue"], "Positions2": ["Spawns/Red"] } ],
-      "children": [ { "name": "Blue", "position": [200, 4, 200] }, { "name": "Red", "position": [10, 4, 10] } ] },
-    { "name": "Spawner", "components": [ { "type": "EnemySpawner" } ] },
-    { "name": "GameController", "components": [ { "type": "GameController", "_player": "Player",
-        "_playerPositions": "Spawns", "_enemySpawner": "Spawner" } ] }
-] })";
+const char* const kArena = game_test::kLeastArena;
 
 constexpr int kLevels = GameModel::LevelIndexMax;
 // The flat menu's level list: button i (level i + 1) sits kButtonStep lower than the one before, the first
