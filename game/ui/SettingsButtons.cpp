@@ -13,35 +13,33 @@
 
 namespace game {
 
-namespace {
-
-void ShowSprite(const engine::Ref<engine::SpriteRenderer>& holder, const engine::SpriteRef& sprite) {
-    if (auto* r = holder.Get()) r->SetSprite(sprite);
-}
-
-}  // namespace
-
 void ApplyStoredAntiAliasing() {
     engine::QualitySettings::SetAntiAliasing(
         GameModel::IsAntiAliasing() ? QualitySettingButton::kAntiAliasingSamples : 0);
 }
 
-// ---- ComfortSettingButton ----
+// ---- the shared button ----
 
-void ComfortSettingButton::OnCreate() {
+void SpriteSettingButton::OnCreate() {
     UpdateVisuals();
 }
 
-void ComfortSettingButton::OnEnable() {
-    GameModel::SubscribeSettingsChanged(PlainEvent::Bind<&ComfortSettingButton::UpdateVisuals>(this));
+void SpriteSettingButton::OnEnable() {
+    GameModel::SubscribeSettingsChanged(PlainEvent::Bind<&SpriteSettingButton::UpdateVisuals>(this));
 }
 
-void ComfortSettingButton::OnDisable() {
-    GameModel::UnsubscribeSettingsChanged(PlainEvent::Bind<&ComfortSettingButton::UpdateVisuals>(this));
+void SpriteSettingButton::OnDisable() {
+    GameModel::UnsubscribeSettingsChanged(PlainEvent::Bind<&SpriteSettingButton::UpdateVisuals>(this));
 }
 
-void ComfortSettingButton::UpdateVisuals() {
-    ShowSprite(_spriteRenderer, GameModel::GetComfortSetting() == _index ? _spriteOn : _spriteOff);
+void SpriteSettingButton::UpdateVisuals() {
+    if (auto* r = _spriteRenderer.Get()) r->SetSprite(IsOn() ? _spriteOn : _spriteOff);
+}
+
+// ---- ComfortSettingButton ----
+
+bool ComfortSettingButton::IsOn() const {
+    return GameModel::GetComfortSetting() == _index;
 }
 
 // Every press is accepted: the aim's stream of presses stores the same option again, which is harmless.
@@ -53,24 +51,8 @@ void ComfortSettingButton::OnPress() {
 
 // ---- QualitySettingButton ----
 
-void QualitySettingButton::OnCreate() {
-    UpdateVisuals();
-}
-
-void QualitySettingButton::OnEnable() {
-    GameModel::SubscribeSettingsChanged(PlainEvent::Bind<&QualitySettingButton::UpdateVisuals>(this));
-}
-
-void QualitySettingButton::OnDisable() {
-    GameModel::UnsubscribeSettingsChanged(PlainEvent::Bind<&QualitySettingButton::UpdateVisuals>(this));
-}
-
 bool QualitySettingButton::IsOn() const {
     return isAntialiasing ? GameModel::IsAntiAliasing() : GameModel::IsLowerResolution();
-}
-
-void QualitySettingButton::UpdateVisuals() {
-    ShowSprite(_spriteRenderer, IsOn() ? _spriteOn : _spriteOff);
 }
 
 void QualitySettingButton::OnPress() {
@@ -172,23 +154,23 @@ void DescribeType(engine::TypeBuilder<AdaptiveResolution>& type) {
 }
 
 namespace {
-const GameType<ComfortSettingButton> kComfortSettingButtonType("ComfortSettingButton", [](auto& type) {
-    type.Field("_spriteRenderer", &ComfortSettingButton::_spriteRenderer)
-        .Field("_spriteOff", &ComfortSettingButton::_spriteOff)
-        .Field("_spriteOn", &ComfortSettingButton::_spriteOn)
-        .Field("_index", &ComfortSettingButton::_index)
-        .Method("OnPress", &ComfortSettingButton::OnPress)
-        .Method("UpdateVisuals", &ComfortSettingButton::UpdateVisuals);
+const GameType<SpriteSettingButton> kSpriteSettingButtonType("SpriteSettingButton", [](auto& type) {
+    type.Field("_spriteRenderer", &SpriteSettingButton::_spriteRenderer)
+        .Field("_spriteOff", &SpriteSettingButton::_spriteOff)
+        .Field("_spriteOn", &SpriteSettingButton::_spriteOn)
+        .Method("UpdateVisuals", &SpriteSettingButton::UpdateVisuals);
 });
 
-const GameType<QualitySettingButton> kQualitySettingButtonType("QualitySettingButton", [](auto& type) {
-    type.Field("_spriteRenderer", &QualitySettingButton::_spriteRenderer)
-        .Field("_spriteOff", &QualitySettingButton::_spriteOff)
-        .Field("_spriteOn", &QualitySettingButton::_spriteOn)
-        .Field("isAntialiasing", &QualitySettingButton::isAntialiasing)
-        .Method("OnPress", &QualitySettingButton::OnPress)
-        .Method("UpdateVisuals", &QualitySettingButton::UpdateVisuals);
-});
+const GameType<ComfortSettingButton, SpriteSettingButton> kComfortSettingButtonType(
+    "ComfortSettingButton", [](auto& type) {
+        type.Field("_index", &ComfortSettingButton::_index).Method("OnPress", &ComfortSettingButton::OnPress);
+    });
+
+const GameType<QualitySettingButton, SpriteSettingButton> kQualitySettingButtonType(
+    "QualitySettingButton", [](auto& type) {
+        type.Field("isAntialiasing", &QualitySettingButton::isAntialiasing)
+            .Method("OnPress", &QualitySettingButton::OnPress);
+    });
 
 const GameType<HUDFPS> kHUDFPSType("HUDFPS", [](auto& type) {
     type.Field("updateInterval", &HUDFPS::updateInterval).Field("_text", &HUDFPS::_text);

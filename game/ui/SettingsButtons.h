@@ -28,48 +28,52 @@ class Text;
 
 namespace game {
 
-class ComfortSettingButton : public engine::Behaviour {
+// What both in-world settings buttons share: the sprite holder with its two looks, drawn from the stored
+// setting at creation and on every settingsChanged while enabled.
+class SpriteSettingButton : public engine::Behaviour {
   public:
     engine::Ref<engine::SpriteRenderer> _spriteRenderer;
     engine::SpriteRef _spriteOff;
     engine::SpriteRef _spriteOn;
-    int _index = 0;  // the stored comfort option this button selects
 
-    // Stores this button's option and tells every settings button to redraw.
-    void OnPress();
-    // Shows "on" when the stored option is this button's.
+    // Shows "on" when the button's setting is on.
     void UpdateVisuals();
 
   protected:
+    virtual bool IsOn() const = 0;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 };
 
-class QualitySettingButton : public engine::Behaviour {
+class ComfortSettingButton : public SpriteSettingButton {
+  public:
+    int _index = 0;  // the stored comfort option this button selects
+
+    // Stores this button's option and tells every settings button to redraw.
+    void OnPress();
+
+  protected:
+    // The stored option is this button's.
+    bool IsOn() const override;
+};
+
+class QualitySettingButton : public SpriteSettingButton {
   public:
     // The soldier's aim presses on every hit tick while the trigger is held; one toggle per this long.
     static constexpr float kPressLockout = 1.0f;
     static constexpr int kAntiAliasingSamples = 2;
 
-    engine::Ref<engine::SpriteRenderer> _spriteRenderer;
-    engine::SpriteRef _spriteOff;
-    engine::SpriteRef _spriteOn;
     // True: toggles "ANTI_ALIASING"; false: toggles "LOWER_RESOLUTION".
     bool isAntialiasing = true;
 
     // Toggles the button's setting (at most once per kPressLockout) and applies the anti-aliasing.
     void OnPress();
-    // Shows "on" when the button's setting is true.
-    void UpdateVisuals();
 
   protected:
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    bool IsOn() const override;
 
   private:
-    bool IsOn() const;
     float lastPressTime = 0;  // time since the scene loaded at the last accepted press
 };
 
