@@ -8,12 +8,15 @@
 #include "combat/DuzoriraControllerZombie.h"
 #include "combat/EnemyBase.h"
 #include "combat/Pickups.h"
+#include "combat/TrainingEnemy.h"
 #include "core/GameModel.h"
 #include "engine/Input.h"
 #include "engine/Joystick.h"
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
+#include "flow/Menus.h"
+#include "flow/Tutorial.h"
 #include "ui/GameUIView.h"
 
 namespace tarnvale {
@@ -56,7 +59,9 @@ game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 fr
         if (!enemy->Enabled() || enemy->IsDestroyPending() || enemy->GetGameObject().IsDestroyPending())
             continue;
         if (enemy->IsFriendlyToPlayer()) continue;
-        if (!zombieSide && !game::GameModel::AreHostile(game::GameModel::team, enemy->Team)) continue;
+        const bool dummy = dynamic_cast<game::TrainingEnemy*>(enemy) != nullptr;
+        if (!zombieSide && !dummy && !game::GameModel::AreHostile(game::GameModel::team, enemy->Team))
+            continue;
         float d = engine::Distance(from, enemy->GetTransform().Position());
         if (d < bestDistance) {
             bestDistance = d;
@@ -74,9 +79,117 @@ engine::GameObject* ShownButton(engine::ObjectRef game::GameUIView::*which) {
     return button && button->ActiveInHierarchy() && !button->IsDestroyPending() ? button : nullptr;
 }
 
+// Whether a binding calls `method`, with `arg` when one is asked for.
+bool Binds(const std::vector<engine::MethodBinding>& bindings, const char* method, std::optional<int> arg) {
+    for (const engine::MethodBinding& b : bindings) {
+        if (b.method != method) continue;
+        if (!arg) return true;
+        if (const int* value = std::get_if<int>(&b.arg); value && *value == *arg) return true;
+    }
+    return false;
+}
+
+// A button that shows, reacts and calls `method`; with `arg`, the one that passes that number.
+engine::Button* ButtonFor(const engine::Runtime& runtime, const char* method, std::optional<int> arg = {}) {
+    for (engine::Button* button : runtime.FindComponents<engine::Button>())
+        if (button->AcceptsInput() && Binds(button->_onClick, method, arg)) return button;
+    return nullptr;
+}
+
+// The reacting button calling `method` with the largest whole-number argument.
+engine::Button* HighestButtonFor(const engine::Runtime& runtime, const char* method) {
+    engine::Button* best = nullptr;
+    int bestArg = std::numeric_limits<int>::min();
+    for (engine::Button* button : runtime.FindComponents<engine::Button>()) {
+        if (!button->AcceptsInput()) continue;
+        for (const engine::MethodBinding& b : button->_onClick)
+            if (const int* value = std::get_if<int>(&b.arg);
+                b.method == method && value && *value > bestArg) {
+                bestArg = *value;
+                best = button;
+            }
+    }
+    return best;
+}
+
+engine::Toggle* ToggleFor(const engine::Runtime& runtime, const char* method) {
+    for (engine::Toggle* toggle : runtime.FindComponents<engine::Toggle>())
+        if (toggle->AcceptsInput() && Binds(toggle->_onValueChanged, method, {})) return toggle;
+    return nullptr;
+}
+
+const char* SideButtonMethod(int side) {
+    switch (side) {
+        case game::kTeamZombie:
+            return "OnButtonZombie";
+        case game::kTeamRed:
+            return "OnButtonRed";
+        default:
+            return "OnButtonBlue";
+    }
+}
+
+// A live object that is not on its way out.
+bool Standing(const engine::Component& c) {
+    return c.GetGameObject().ActiveInHierarchy() && !c.IsDestroyPending() &&
+           !c.GetGameObject().IsDestroyPending();
+}
+
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed) : random_(seed ^ kStreamSalt) {}
+AutoPlayer::AutoPlayer(uint64_t seed, int side) : random_(seed ^ kStreamSalt), chosenSide_(side) {}
+
+bool AutoPlayer::PressRoadButtons(engine::Runtime& runtime, double now) {
+    if (runtime.CurrentSceneName() != scene_) {
+        scene_ = runtime.CurrentSceneName();
+        sceneSince_ = now;
+    }
+    if (now - sceneSince_ < kClickPause || now - lastPress_ < kClickPause) return false;
+    bool pressed = false;
+    if (engine::Button* cancel = ButtonFor(runtime, "OnButtonCancel")) {
+        pressed = cancel->Click();
+    } else if (engine::Toggle* box = ToggleFor(runtime, "UpdateStartPolicyUI"); box && !box->IsOn()) {
+        pressed = box->Click();
+    } else if (engine::Button* accept = ButtonFor(runtime, "OnClickAcceptStartPolicy")) {
+        pressed = accept->Click();
+    } else if (engine::Button* sideButton = ButtonFor(runtime, SideButtonMethod(chosenSide_))) {
+        pressed = sideButton->Click();
+    } else if (engine::Button* level = HighestButtonFor(runtime, "OnButtonLoadLevel")) {
+        pressed = level->Click();
+    } else if (engine::Button* levels = ButtonFor(runtime, "OnButtonLevels")) {
+        pressed = levels->Click();
+    }
+    if (pressed) lastPress_ = now;
+    return pressed;
+}
+
+std::optional<engine::Vector3> AutoPlayer::RoadGoal(engine::Runtime& runtime, int side) {
+    for (game::TeamSelectDoor* door : runtime.FindComponents<game::TeamSelectDoor>())
+        if (door->Team == side && Standing(*door)) return door->GetTransform().Position();
+    if (runtime.FindComponents<game::TutorialFinishDoor>().empty()) return std::nullopt;
+    // The tutorial: the dummies' triggers first (they go once fired), nearest first; the door once every
+    // woken dummy is down.
+    std::optional<engine::Vector3> nearest;
+    const engine::Vector3 from =
+        game::GameModel::player ? game::GameModel::player->GetTransform().Position() : engine::Vector3{};
+    float best = std::numeric_limits<float>::max();
+    for (game::TrainingEnemyActivateTrigger* trigger :
+         runtime.FindComponents<game::TrainingEnemyActivateTrigger>()) {
+        if (!Standing(*trigger)) continue;
+        float d = engine::Distance(Flat(from), Flat(trigger->GetTransform().Position()));
+        if (d < best) {
+            best = d;
+            nearest = trigger->GetTransform().Position();
+        }
+    }
+    if (nearest) return nearest;
+    for (game::TrainingEnemy* dummy : runtime.FindComponents<game::TrainingEnemy>())
+        if (dummy->Enabled() && Standing(*dummy))
+            return std::nullopt;  // still to shoot: it stands and fights
+    for (game::TutorialFinishDoor* door : runtime.FindComponents<game::TutorialFinishDoor>())
+        if (Standing(*door)) return door->GetTransform().Position();
+    return std::nullopt;
+}
 
 // ---- geometry ----
 
@@ -117,6 +230,7 @@ float AutoPlayer::SoldierStick(float degrees, int comfortSetting, float frameTim
 
 void AutoPlayer::Drive(engine::Runtime& runtime) {
     const double now = runtime.UnscaledTime();
+    PressRoadButtons(runtime, now);
     game::DuzoriraControllerZombie* zombie = game::GameModel::zombiePlayer.Get();
     game::DuzoriraController* soldier = game::GameModel::player.Get();
     Side side = Side::None;
@@ -192,6 +306,8 @@ void AutoPlayer::DriveSoldier(engine::Runtime& runtime, engine::GameObject& body
         } else if (enemy) {
             goal_.Reset();
             goTo(enemy->GetTransform().Position(), kApproachDistance);
+        } else if (std::optional<engine::Vector3> stop = RoadGoal(runtime, chosenSide_)) {
+            goTo(*stop, 0);
         }
     }
 

@@ -35,6 +35,16 @@
 // display's fire button, pressed in pulses longer than one bite (a stop still pending from an earlier press
 // would cut a quicker bite short), or the Z key without a display. Without an enemy it walks to pickups.
 //
+// The scene road. On the screens between the matches it presses what a new player would, one press at a
+// time and never sooner than kClickPause after the scene opened or after its last press: on the consent
+// screen the quit window's Cancel if it shows, else the start-policy check box while it is off, then the
+// accept button; on the side selection the button of its side; in the flat menu the level list, then the
+// highest level whose button still reacts (the locked ones do not). It tells the buttons apart by what they
+// do when pressed, as a player does by their labels. As the soldier of the tutorial and the hub, when no
+// enemy or pickup calls, it walks to the scene's next stop: in the tutorial the nearest training dummy's
+// trigger still standing, then, with every woken dummy down, the finish door; in the hub the door of its
+// side. Training dummies are targets whatever side it plays.
+//
 // Deterministic: its own random stream is seeded from the run's seed and nothing reads the clock.
 #pragma once
 
@@ -42,6 +52,10 @@
 #include <map>
 #include <optional>
 
+#include <optional>
+#include <string>
+
+#include "core/Sides.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
@@ -82,7 +96,12 @@ class AutoPlayer {
     // the way left.
     static constexpr float kPickupSwitchRatio = 0.5f;
 
-    explicit AutoPlayer(uint64_t seed);
+    // Least time between two presses on the screens between matches (unscaled seconds), and before the
+    // first one after a scene opened.
+    static constexpr double kClickPause = 0.5;
+
+    // `side`: the side it picks where the road asks (the hub's doors, the side selection).
+    explicit AutoPlayer(uint64_t seed, int side = game::kTeamBlue);
 
     // Sets this frame's input; call just before Runtime::Step.
     void Drive(engine::Runtime& runtime);
@@ -112,6 +131,10 @@ class AutoPlayer {
         double since = 0;          // when it was pressed, or let go
     };
 
+    // Presses the road's screen buttons (see the top); whether it pressed one.
+    bool PressRoadButtons(engine::Runtime& runtime, double now);
+    // Where the soldier walks when nothing else calls (see the top); none outside the tutorial and hub.
+    static std::optional<engine::Vector3> RoadGoal(engine::Runtime& runtime, int side);
     void DriveSoldier(engine::Runtime& runtime, engine::GameObject& body, double now);
     void DriveZombie(engine::Runtime& runtime, engine::GameObject& body, double now);
     // Holds the trigger in pulses while `fire`, lets go otherwise.
@@ -126,6 +149,10 @@ class AutoPlayer {
     float NextGrenadeWait();
 
     engine::RandomBits random_;
+    int chosenSide_;
+    std::string scene_;  // the scene it last saw, and since when (unscaled)
+    double sceneSince_ = 0;
+    double lastPress_ = -1e9;
     Side side_ = Side::None;
     Trigger trigger_;
     bool axesSet_ = false;  // it wrote the stick or the joystick and must zero them when done

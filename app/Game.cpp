@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "AutoPlayer.h"
+#include "ContentRules.h"
 #include "GameTypes.h"
 #include "RunSummary.h"
 #include "Script.h"
@@ -32,7 +33,7 @@ namespace tarnvale {
 
 namespace fs = std::filesystem;
 
-const char* const kFirstScene = game::scenes::kSurvival;
+const char* const kFirstScene = game::scenes::kPrivacyPolicy;
 
 namespace {
 
@@ -285,6 +286,8 @@ int CheckContent(const Options& options) {
     db.LoadAssets(errors);
     auto more = db.CheckAll();
     errors.insert(errors.end(), more.begin(), more.end());
+    auto rules = CheckSceneRules(db, registry);
+    errors.insert(errors.end(), rules.begin(), rules.end());
     for (auto& e : errors) std::cerr << e.ToString() << '\n';
     std::cout << "checked " << db.SceneNames().size() << " scenes and " << db.TemplatePaths().size()
               << " templates in " << content.string() << ": " << errors.size() << " errors\n";
@@ -375,7 +378,7 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     SummaryRecorder recorder;
     recorder.Begin(runtime);
     std::optional<AutoPlayer> autoPlayer;
-    if (options.autoplay) autoPlayer.emplace(options.seed);
+    if (options.autoplay) autoPlayer.emplace(options.seed, options.team.value_or(game::kTeamBlue));
     runtime.SetStatsEnabled(options.stats);  // before the first load, so that it counts too
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 

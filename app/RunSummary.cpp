@@ -39,6 +39,12 @@ std::string WinnerShown(const game::TeamVictoryUI& screen) {
     return {};
 }
 
+// The stored keys the summary reports, with the default the game reads for each.
+constexpr std::pair<const char*, int> kStoredKeys[] = {
+    {"AGREED_START_POLICY", 0}, {"AGREED_POLICY", 0}, {"OPT_OUT_TOGGLE", 0},   {"TUTORIAL_FINISHED", 0},
+    {"CONFORT_SETTING", 0},     {"ANTI_ALIASING", 0}, {"LOWER_RESOLUTION", 1},
+};
+
 }  // namespace
 
 // ---- the summary ----
@@ -61,6 +67,9 @@ std::string RunSummary::Text() const {
     for (size_t i = 0; i < matches.size(); ++i)
         out << "    match " << i + 1 << ": red " << matches[i].red << ", blue " << matches[i].blue << ", "
             << matches[i].winner << "\n";
+    out << "  stored:";
+    for (const auto& [key, value] : storedKeys) out << " " << key << " " << value;
+    out << (storedKeys.empty() ? " none\n" : "\n");
     out << "  frames: " << frames << ", simulated seconds: " << Fixed(seconds, 2) << "\n";
     return out.str();
 }
@@ -69,6 +78,8 @@ std::string RunSummary::JsonText() const {
     nlohmann::json results = nlohmann::json::array();
     for (const TeamMatchResult& m : matches)
         results.push_back({{"red", m.red}, {"blue", m.blue}, {"winner", m.winner}});
+    nlohmann::json stored = nlohmann::json::object();
+    for (const auto& [key, value] : storedKeys) stored[key] = value;
     nlohmann::json document = {
         {"scenesVisited", scenesVisited},
         {"timeSurvived", {{"longest", Round3(longestSurvived)}, {"total", Round3(totalSurvived)}}},
@@ -85,6 +96,7 @@ std::string RunSummary::JsonText() const {
           {"result", result},
           {"matchesPlayed", matchesPlayed},
           {"results", results}}},
+        {"stored", stored},
         {"frames", frames},
         {"seconds", Round3(seconds)},
     };
@@ -165,6 +177,8 @@ RunSummary SummaryRecorder::Finish(engine::Runtime& runtime, long long frames) {
     s.blueScore = game::GameModel::blueScore;
     s.matchesPlayed = game::GameModel::teamMatchesPlayed;
     s.result = s.matches.empty() ? "none" : s.matches.back().winner;
+    for (const auto& [key, fallback] : kStoredKeys)
+        s.storedKeys.emplace_back(key, runtime.Settings().GetInt(key, fallback));
     s.frames = frames;
     s.seconds = runtime.UnscaledTime();
     return s;

@@ -13,6 +13,10 @@
 //   team match       the scores at exit, the winner the last victory screen named ("blue", "red", "draw";
 //                    "none" when no victory screen showed), the matches the game counted as played, and
 //                    each victory screen's scores and winner in order
+//   stored keys      the consent, tutorial and settings keys as stored at exit (raw integers, the game's
+//                    default where a key was never written): "AGREED_START_POLICY", "AGREED_POLICY",
+//                    "OPT_OUT_TOGGLE", "TUTORIAL_FINISHED", "CONFORT_SETTING", "ANTI_ALIASING",
+//                    "LOWER_RESOLUTION"
 //   frames, seconds  frames run and simulated (unscaled) seconds
 //
 // Seconds are given to three decimals in the JSON and two in the text, so that runs compare exactly.
@@ -55,6 +59,7 @@ struct RunSummary {
     std::string result = "none";
     int matchesPlayed = 0;
     std::vector<TeamMatchResult> matches;
+    std::vector<std::pair<std::string, int>> storedKeys;  // in the order listed above
     long long frames = 0;
     double seconds = 0;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -354,6 +355,92 @@ TEST_F(AutoPlayerTest, TheTeamMatchResultIsTheWinnerTheVictoryScreenShows) {
 }
 
 // ---- the command line ----
+
+// ---- the screens of the scene road ----
+
+// On each screen it presses, one at a time and half a second apart, what leads on: the check box and then
+// the accept button of the consent screen, its own side's button, the level list and then the highest level
+// that still reacts.
+TEST_F(AutoPlayerTest, OnTheRoadsScreensItPressesWhatLeadsOnOneButtonAtATime) {
+    struct Case {
+        const char* scene;
+        int side;
+        std::string objects;
+        const char* expectedScene;
+        std::function<void()> check;
+    };
+    auto button = [](const char* name, const char* component, const char* method, std::string arg = "") {
+        return std::string(R"({ "name": ")") + name + R"(", "components": [ { "type": "Button", "_onClick": [
+            { "target": "Controller", "component": ")" +
+               component + R"(", "method": ")" + method + "\"" + (arg.empty() ? "" : ", \"arg\": " + arg) +
+               " } ] } ] }";
+    };
+    const std::string consent =
+        R"({ "name": "Controller", "components": [ { "type": "PrivacyPolicy", "_mainText": "Text",
+             "_policyLinks": "Text", "_UI": "Text", "_UIBanner": "Text", "_startPolicy": "Panel",
+             "_startPolicyToggle": "Panel/Box", "_acceptStartPolicyButton": "Panel/Accept",
+             "_acceptStartPolicyButtonCanvasGroup": "Panel/Accept" } ] },
+           { "name": "Text" },
+           { "name": "Panel", "children": [
+             { "name": "Box", "components": [ { "type": "Toggle", "_onValueChanged": [
+               { "target": "Controller", "component": "PrivacyPolicy", "method": "UpdateStartPolicyUI" } ] } ] },
+             { "name": "Accept", "components": [ { "type": "ControlGroup" }, { "type": "Button", "_onClick": [
+               { "target": "Controller", "component": "PrivacyPolicy", "method": "OnClickAcceptStartPolicy" } ] } ] } ] })";
+    std::string sides =
+        R"({ "name": "Controller", "components": [ { "type": "SelectTeamController" } ] }, )" +
+        button("Blue", "SelectTeamController", "OnButtonBlue") + ", " +
+        button("Red", "SelectTeamController", "OnButtonRed") + ", " +
+        button("Zombie", "SelectTeamController", "OnButtonZombie");
+    // The level buttons lie on the hidden level list that the list's button opens.
+    std::string menu = R"({ "name": "Controller", "components": [ { "type": "MainMenuController",
+                            "_levelsUI": "List" } ] }, )" +
+                       button("Levels", "MainMenuController", "OnButtonLevels") +
+                       R"(, { "name": "List", "active": false, "children": [ )";
+    for (int level = 1; level <= 3; ++level) {
+        std::string b = button(("Level" + std::to_string(level)).c_str(), "MainMenuController",
+                               "OnButtonLoadLevel", std::to_string(level));
+        b.insert(b.find("{ \"type\": \"Button\""),
+                 R"({ "type": "Image" }, { "type": "LevelButton", "_levelIndex": )" + std::to_string(level) +
+                     " }, ");
+        menu += (level > 1 ? ", " : "") + b;
+    }
+    menu += " ] }";
+    const Case cases[] = {
+        {"PrivacyPolicy", game::kTeamBlue, consent, "Tutorial",
+         [] { EXPECT_EQ(engine::Runtime::Current().Settings().GetInt("AGREED_START_POLICY", 0), 1); }},
+        {"SelectTeam", game::kTeamRed, sides, "Survival",
+         [] { EXPECT_EQ(game::GameModel::team, game::kTeamRed); }},
+        {"SelectTeam", game::kTeamZombie, sides, "Survival",
+         [] { EXPECT_EQ(game::GameModel::team, game::kTeamZombie); }},
+        {"Menu", game::kTeamBlue, menu, "GameLevels", [] { EXPECT_EQ(game::GameModel::LevelIndex, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " side " + std::to_string(c.side));
+        ResetGameState();
+        engine::ContentDatabase db{"/nonexistent", Types()};
+        std::vector<engine::ContentError> errors;
+        db.AddSceneText(c.scene, std::string(R"({ "objects": [ )") + c.objects + " ] }", errors);
+        for (const char* next : {"Tutorial", "Survival", "GameLevels"})
+            db.AddSceneText(next, R"({ "objects": [ { "name": "Next" } ] })", errors);
+        ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+        engine::Runtime rt(Types(), &db, At72());
+        rt.Settings().SetInt("LEVEL_UNLOCKED", 2);
+        ASSERT_TRUE(rt.LoadSceneNow(c.scene));
+        AutoPlayer player(7, c.side);
+        double changedAt = -1;
+        for (int frame = 0; frame < 72 * 3 && changedAt < 0; ++frame) {
+            player.Drive(rt);
+            rt.Step();
+            if (rt.CurrentSceneName() != c.scene) changedAt = rt.UnscaledTime();
+        }
+        EXPECT_EQ(rt.CurrentSceneName(), c.expectedScene);
+        // Two presses on the consent screen and the menu, one on the side selection: half a second each.
+        const double presses = std::string(c.scene) == "SelectTeam" ? 1 : 2;
+        EXPECT_GE(changedAt, presses * AutoPlayer::kClickPause);
+        EXPECT_LT(changedAt, presses * AutoPlayer::kClickPause + 0.2);
+        c.check();
+    }
+}
 
 TEST(AutoPlayerCommandLineTest, TheSideIsTakenByNameAndABadOneIsRefusedNamingTheOption) {
     struct Case {

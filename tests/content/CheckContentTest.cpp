@@ -1,6 +1,7 @@
-// The game's own content loads without a single error.
+// The game's own content loads without a single error, and the scene rules of check-content.
 #include <gtest/gtest.h>
 
+#include "ContentRules.h"
 #include "GameTypes.h"
 #include "combat/EnemyBase.h"
 #include "core/GameEnums.h"
@@ -48,6 +49,58 @@ TEST(GameContent, EverySceneAndTemplateLoadsCleanly) {
     ASSERT_TRUE(db.LoadAssets(errors));
     auto more = db.CheckAll();
     errors.insert(errors.end(), more.begin(), more.end());
+    auto rules = tarnvale::CheckSceneRules(db, registry);
+    errors.insert(errors.end(), rules.begin(), rules.end());
     for (auto& e : errors) ADD_FAILURE() << e.ToString();
     EXPECT_FALSE(db.SceneNames().empty());
+}
+
+// What the scene controllers need of their scenes: each defect is reported once, naming the scene file, the
+// object and the field; a scene that has what it needs reports nothing.
+TEST(GameContent, SceneRulesReportWhatARoadSceneLacks) {
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    game::RegisterGameTypes(registry);
+    engine::ContentDatabase db("/nonexistent", registry);
+    std::vector<engine::ContentError> errors;
+    const std::string cover =
+        R"({ "name": "Cover", "components": [ { "type": "BlackLoading", "_black": "Cover/Black" } ],
+             "children": [ { "name": "Black" } ] })";
+    db.AddSceneText("PrivacyPolicy", R"({ "objects": [ { "name": "Policy", "components": [
+        { "type": "PrivacyPolicy", "_mainText": "Policy", "_policyLinks": "Policy", "_UIBanner": "Policy" } ] } ] })",
+                    errors);
+    db.AddSceneText("Tutorial",
+                    R"({ "objects": [ { "name": "Main", "components": [
+        { "type": "TutorialMainController" }, { "type": "TutorialFinishDoor" } ] }, )" +
+                        cover + "] }",
+                    errors);
+    db.AddSceneText("Menu", R"({ "objects": [ { "name": "A" }, { "name": "Menu", "components": [
+        { "type": "MainMenuController", "_mainMenuUI": "A", "_levelsUI": "A", "_loadingUI": "A",
+          "_middleScreenPos": "A", "_buttons": ["A", "A"] } ] } ] })",
+                    errors);
+    db.AddSceneText("Survival",
+                    R"({ "objects": [ { "name": "Stray", "components": [ { "type": "PrivacyPolicy" } ] }, )" +
+                        cover + "] }",
+                    errors);
+    db.AddSceneText("SelectTeam", R"({ "objects": [ { "name": "Nothing" } ] })", errors);
+    ASSERT_TRUE(errors.empty());
+
+    std::vector<std::string> found;
+    for (const engine::ContentError& e : tarnvale::CheckSceneRules(db, registry))
+        found.push_back(e.ToString());
+    const std::vector<std::string> expected = {
+        "scenes/Menu.json: Menu: _scrollRect: must be set",
+        "scenes/Menu.json: Menu: _buttons: must list 15 level buttons, not 2",
+        "scenes/PrivacyPolicy.json: Policy: _UI: must be set",
+        "scenes/PrivacyPolicy.json: Policy: _startPolicyToggle: must be set",
+        "scenes/PrivacyPolicy.json: Policy: _acceptStartPolicyButtonCanvasGroup: must be set",
+        "scenes/PrivacyPolicy.json: no active QuitGameNotificationUI: the back key returns here to ask "
+        "whether to "
+        "quit",
+        "scenes/PrivacyPolicy.json: no active BlackLoading: the scene covers the screen before it loads the "
+        "next one",
+        "scenes/SelectTeam.json: no active SelectTeamController: it runs the side selection",
+        "scenes/Survival.json: Stray: PrivacyPolicy: belongs only in the consent scene",
+    };
+    EXPECT_EQ(found, expected);
 }

@@ -169,6 +169,34 @@ TEST_F(GameControllerTest, ArmyWinLoadsSurvivalThreeSecondsLater) {
     EXPECT_EQ(rt.CurrentSceneName(), "Survival");
 }
 
+// The arena's display carries the mission-complete screen on its win banner: showing the banner books
+// the won mission and opens the side selection before the controller's own reload of the arena.
+TEST_F(GameControllerTest, ArmyWinBooksTheMissionThroughTheBannerAndOpensTheSideSelection) {
+    std::vector<engine::ContentError> errors;
+    std::string arena = kArena;
+    arena.insert(arena.rfind(']'), R"(, { "name": "View", "components": [ { "type": "GameUIView",
+        "_missionComplete": "View/Banner" } ],
+      "children": [ { "name": "Banner", "active": false, "components": [ { "type": "Text" }, { "type": "MissionCompleteUI" } ] } ] })");
+    db.AddSceneText("ArenaWithBanner", arena, errors);
+    db.AddSceneText("SelectTeam", R"({ "objects": [ { "name": "Sides" } ] })", errors);
+    ASSERT_TRUE(errors.empty());
+    GameModel::SetActiveMainWeapon(WeaponType::M16);
+    GameModel::team = 1;
+    ASSERT_TRUE(rt.LoadSceneNow("ArenaWithBanner"));
+    rt.Step();
+    (*GameModel::teamAlive)[2] = 0;  // no red unit alive
+    GameModel::teamMatchTimeLeft = 1000;
+    const int mission = GameModel::GetMission();
+    rt.Run(72 * 3 + 5);  // the first check, 3 s after creation, shows the banner
+    EXPECT_TRUE(Controller()->IsMissionComplete());
+    EXPECT_EQ(GameModel::GetMission(), mission + 1);
+    EXPECT_LE(GameModel::GetGunCondition(WeaponType::M16), 1.0f);
+    EXPECT_GE(GameModel::GetGunCondition(WeaponType::M16), 0.9f);
+    rt.Run(10);  // 0.1 s later
+    EXPECT_EQ(rt.CurrentSceneName(), "SelectTeam");
+    EXPECT_EQ(GameModel::GetMission(), mission + 1);
+}
+
 TEST_F(GameControllerTest, MatchClockRunningOutAddsTheVictorySceneOnce) {
     Start(1);
     GameModel::teamMatchTimeLeft = 0.05f;
