@@ -45,15 +45,8 @@ const engine::Registry& Types() {
     return game_test::GameTypes();
 }
 
-// The shipped content; it outlives every runtime that uses it.
 engine::ContentDatabase& Content() {
-    static engine::ContentDatabase db(TARNVALE_CONTENT, Types());
-    static const bool loaded = [] {
-        std::vector<engine::ContentError> errors;
-        return db.LoadAssets(errors) && errors.empty();
-    }();
-    EXPECT_TRUE(loaded);
-    return db;
+    return game_test::ShippedContent();
 }
 
 constexpr const char* kKillLine = "Log event = v1.06  ( Hard ) Killed Enemy Zombie Duzorira";
@@ -81,16 +74,10 @@ void Draws(const std::vector<float>& values) {
     engine::Random::Script(values.data(), static_cast<int>(values.size()));
 }
 
-engine::RuntimeOptions Frames(float frameTime) {
-    engine::RuntimeOptions o;
-    o.frameTime = frameTime;
-    return o;
-}
-
 // One small arena: a 160 x 160 navigation floor whose top is at y = 0, and a fresh game model.
 class Arena {
   public:
-    explicit Arena(float frameTime = kFrame) : rt(Types(), &Content(), Frames(frameTime)) {
+    explicit Arena(float frameTime = kFrame) : rt(Types(), &Content(), game_test::FramesOf(frameTime)) {
         GameModel::ResetProcessState();
         GameModel::health = 1;
         playerHits = enemiesKilled = zombiesKilled = 0;
