@@ -15,6 +15,7 @@
 #include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
@@ -53,6 +54,21 @@ inline game::EnemyBase* FoundByTheAim(engine::Vector3 gun, engine::Vector3 direc
             found = hit.object->GetComponentInParent<game::EnemyBase>();
     }
     return found;
+}
+
+// The aim finds `enemy` from the player standing at `player`, wherever his gun is between two whole heights.
+inline void ExpectAimFinds(const engine::GameObject& player, const game::EnemyBase* enemy) {
+    const engine::Vector3 feet = player.GetTransform().Position();
+    const engine::Vector3 toward = (enemy->GetTransform().Position() - feet).Normalized();
+    for (float gunHeight : {1.0f, 1.5f, 1.99f}) {
+        SCOPED_TRACE(gunHeight);
+        EXPECT_EQ(FoundByTheAim(feet + engine::Vector3{0, gunHeight, 0}, toward), enemy);
+    }
+}
+
+inline void ExpectNoErrorLines(const engine::LogCapture& log) {
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.rfind("Error: ", 0), std::string::npos) << line;
 }
 
 class CreatureYard {

@@ -69,8 +69,7 @@ TEST_F(MeleeStickmanTest, TheTemplateKeepsOneHandWeaponAndTakesItsSize) {
         EnemyDuzoriraMelee* m = y.Spawn<EnemyDuzoriraMelee>(kMelee, {0, 0, 0});
         ASSERT_NE(m, nullptr);
         y.Seconds(0.1f);
-        for (const std::string& line : log.Lines())
-            EXPECT_EQ(line.rfind("Error: ", 0), std::string::npos) << line;
+        game_test::ExpectNoErrorLines(log);
 
         GameObject& body = m->GetGameObject();
         EXPECT_EQ(body.Tag(), "Enemy");
@@ -85,13 +84,7 @@ TEST_F(MeleeStickmanTest, TheTemplateKeepsOneHandWeaponAndTakesItsSize) {
         EXPECT_TRUE(m->_agent->IsOnNavMesh());
         EXPECT_EQ(m->Target(), player);
         EXPECT_EQ(m->CurrentState(), State::Move);
-        // The player's aim finds it wherever the gun is between two whole heights, even at its smallest.
-        for (float gunHeight : {1.0f, 1.5f, 1.99f}) {
-            SCOPED_TRACE(gunHeight);
-            Vector3 gun = player->GetTransform().Position() + Vector3{0, gunHeight, 0};
-            Vector3 toward = (m->GetTransform().Position() - player->GetTransform().Position()).Normalized();
-            EXPECT_EQ(game_test::FoundByTheAim(gun, toward), m);
-        }
+        game_test::ExpectAimFinds(*player, m);  // even at its smallest
     }
 }
 

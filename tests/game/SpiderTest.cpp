@@ -74,8 +74,7 @@ TEST_F(SpiderTest, TheTemplateSetsItselfUpToHuntTheSoldier) {
         EnemySpider* s = y.Spawn<EnemySpider>(kSpider, {0, 0, 0});
         ASSERT_NE(s, nullptr);
         y.Seconds(0.1f);
-        for (const std::string& line : log.Lines())
-            EXPECT_EQ(line.rfind("Error: ", 0), std::string::npos) << line;
+        game_test::ExpectNoErrorLines(log);
 
         GameObject& body = s->GetGameObject();
         EXPECT_EQ(body.Tag(), "Enemy");
@@ -89,12 +88,7 @@ TEST_F(SpiderTest, TheTemplateSetsItselfUpToHuntTheSoldier) {
         EXPECT_EQ(s->CurrentState(), State::Move);
         ASSERT_TRUE(GameModel::enemies.has_value());
         EXPECT_EQ(GameModel::enemies->size(), 1u);
-        for (float gunHeight : {1.0f, 1.5f, 1.99f}) {
-            SCOPED_TRACE(gunHeight);
-            Vector3 gun = player->GetTransform().Position() + Vector3{0, gunHeight, 0};
-            Vector3 toward = (s->GetTransform().Position() - player->GetTransform().Position()).Normalized();
-            EXPECT_EQ(game_test::FoundByTheAim(gun, toward), s);
-        }
+        game_test::ExpectAimFinds(*player, s);  // even at its smallest
     }
 }
 
