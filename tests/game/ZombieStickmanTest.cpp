@@ -5,6 +5,7 @@
 // Its companions: the idle groans and the zombie tip panel.
 #include <gtest/gtest.h>
 
+#include "CreatureYard.h"
 #include "GameTestTypes.h"
 
 #include <algorithm>
@@ -175,16 +176,7 @@ TEST_F(ZombieStickmanTest, TemplateBuildsCleanlyStandsOnTheMeshAndIsFoundByThePl
         SCOPED_TRACE(gunHeight);
         Vector3 gun = {0, gunHeight, 12};
         Vector3 toward = (PositionOf(zombie.Get()) - Vector3{0, 0, 12}).Normalized();
-        EnemyBase* found = nullptr;
-        for (int k = -9; k <= 7 && !found; ++k) {
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(gun + Vector3{0, static_cast<float>(k), 0}, toward, 400,
-                                          engine::kDefaultRaycastLayers, hit))
-                continue;
-            if (hit.object->CompareTag("Enemy")) found = hit.object->GetComponent<EnemyBase>();
-            if (hit.object->CompareTag("EnemyHitZone")) found = hit.object->GetComponentInParent<EnemyBase>();
-        }
-        EXPECT_EQ(found, zombie.Get());
+        EXPECT_EQ(game_test::FoundByTheAim(gun, toward), zombie.Get());
     }
 }
 
