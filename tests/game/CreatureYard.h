@@ -23,17 +23,6 @@
 
 namespace game_test {
 
-// The shipped content; it outlives every runtime that uses it.
-inline engine::ContentDatabase& ShippedContent() {
-    static engine::ContentDatabase db(TARNVALE_CONTENT, GameTypes());
-    static const bool loaded = [] {
-        std::vector<engine::ContentError> errors;
-        return db.LoadAssets(errors) && errors.empty();
-    }();
-    if (!loaded) ADD_FAILURE() << "the shipped assets do not load cleanly";
-    return db;
-}
-
 // Every draw of the engine's stream returns `value` (for far longer than any test runs).
 inline void DrawsAlways(float value) {
     std::vector<float> values(20000, value);
@@ -73,7 +62,7 @@ inline void ExpectNoErrorLines(const engine::LogCapture& log) {
 
 class CreatureYard {
   public:
-    explicit CreatureYard(float frameTime) : rt(GameTypes(), &ShippedContent(), Options(frameTime)) {
+    explicit CreatureYard(float frameTime) : rt(GameTypes(), &ShippedContent(), FramesOf(frameTime)) {
         game::GameModel::ResetProcessState();
         game::WeaponData::ResetProcessState();
         game::GameModel::health = 1;
@@ -136,11 +125,6 @@ class CreatureYard {
     engine::Runtime rt;
 
   private:
-    static engine::RuntimeOptions Options(float frameTime) {
-        engine::RuntimeOptions o;
-        o.frameTime = frameTime;
-        return o;
-    }
     static void CountPlayerHit() { ++playerHits; }
     static void CountEnemyKilled() { ++enemiesKilled; }
 };
