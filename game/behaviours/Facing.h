@@ -1,9 +1,9 @@
 // Components that turn their own object toward something: the headset's eye camera (the scene's main
 // camera) or the soldier player. They change only their object's rotation.
 //
-// The facing target is fixed once, at creation. A camera or player that appears later is not picked
-// up, and once the target is gone (a player that died, a camera rig that was replaced) the object keeps
-// the orientation it had last.
+// The three that follow a target fix it once, at creation: a camera or player that appears later is not
+// picked up, and once the target is gone (a player that died, a camera rig that was replaced) the object
+// keeps the orientation it had last. The billboard instead looks for the camera every frame.
 #pragma once
 
 #include "engine/Component.h"
@@ -17,7 +17,8 @@ class FacingTarget : public engine::Behaviour {
     engine::ObjectRef _target;
 
   protected:
-    // Only the turn about the vertical axis: the object stays upright however high or low the target is.
+    // `upright`: only the turn about the vertical axis is kept, so the object stands straight however
+    // high or low the target is.
     explicit FacingTarget(bool upright) : upright(upright) {}
     void OnFrame() override;
     // At creation the target becomes the main camera's object; without a main camera the one set in the
@@ -56,8 +57,9 @@ class LookAtDuzorira : public FacingTarget {
     void OnCreate() override;
 };
 
-// After each frame's updates, points its forward axis at the main camera with world down as its up
-// direction, so that a sprite drawn on it reads the right way round. Without a main camera it waits.
+// After each frame's updates, once the head has moved, points its forward axis at the main camera with
+// world down as its up direction (the art it carries is made that way up). Without a main camera it
+// waits, and takes up a camera that comes later.
 class Billboard : public engine::Behaviour {
   protected:
     void OnAfterFrame() override;

@@ -946,15 +946,16 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
                                            "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
-    // Besides the pickups, the hub's doors and in-world buttons and the tutorial's volumes go off on
-    // contact.
+    // Besides the pickups, the hub's doors and in-world buttons, the tutorial's volumes and the volume that
+    // wakes a scenery animator go off on contact.
     const std::set<std::string> hub = {"TeamSelectDoor",
                                        "ExitDoor",
                                        "SceneButton",
                                        "TutorialExcellent",
                                        "TutorialShootTrigger",
                                        "TutorialFinishDoor",
-                                       "TrainingEnemyActivateTrigger"};
+                                       "TrainingEnemyActivateTrigger",
+                                       "AnimationTrigger"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
