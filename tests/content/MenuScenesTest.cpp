@@ -4,7 +4,7 @@
 // starting over from the camera's own place.
 #include <gtest/gtest.h>
 
-#include "game/GameTestTypes.h"
+#include "ShippedContent.h"
 
 #include <cmath>
 #include <map>
@@ -28,18 +28,8 @@ namespace {
 
 const char* const kLevelList = "Canvas/PanelLevels/ScrollView/Content/Level";
 
-class MenuScenesTest : public ::testing::Test {
+class MenuScenesTest : public game_test::ShippedContentTest {
   protected:
-    void SetUp() override {
-        GameModel::ResetProcessState();
-        engine::Random::ClearScript();
-        std::vector<engine::ContentError> errors;
-        ASSERT_TRUE(db.LoadAssets(errors));
-        ASSERT_TRUE(errors.empty()) << errors[0].ToString();
-        engine::InstallEngineServices(rt);
-    }
-    void TearDown() override { engine::Random::ClearScript(); }
-
     void Open(const char* scene) {
         ASSERT_TRUE(rt.LoadSceneNow(scene));
         rt.Step();
@@ -54,9 +44,6 @@ class MenuScenesTest : public ::testing::Test {
         double end = rt.ScaledTime() + seconds;
         while (rt.ScaledTime() < end) rt.Step();
     }
-
-    engine::ContentDatabase db{TARNVALE_CONTENT, game_test::GameTypes()};
-    engine::Runtime rt{game_test::GameTypes(), &db};
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // dummies' volumes and the finish door last, with nothing solid on the way.
 #include <gtest/gtest.h>
 
-#include "game/GameTestTypes.h"
+#include "ShippedContent.h"
 
 #include <algorithm>
 #include <set>
@@ -29,16 +29,8 @@ using engine::Vector3;
 
 namespace {
 
-class RoadLayoutTest : public ::testing::Test {
+class RoadLayoutTest : public game_test::ShippedContentTest {
   protected:
-    void SetUp() override {
-        GameModel::ResetProcessState();
-        std::vector<engine::ContentError> errors;
-        ASSERT_TRUE(db.LoadAssets(errors));
-        engine::InstallEngineServices(rt);
-    }
-    void TearDown() override { GameModel::ResetProcessState(); }
-
     // Loads the scene and returns where the player stands once it has settled.
     Vector3 Open(const char* scene) {
         EXPECT_TRUE(rt.LoadSceneNow(scene));
@@ -64,9 +56,6 @@ class RoadLayoutTest : public ::testing::Test {
         }
         return met;
     }
-
-    engine::ContentDatabase db{TARNVALE_CONTENT, game_test::GameTypes()};
-    engine::Runtime rt{game_test::GameTypes(), &db};  // the game's own frame time
 };
 
 TEST_F(RoadLayoutTest, InTheHubTheWayFromTheStartToEachSidesDoorMeetsOnlyThatDoor) {

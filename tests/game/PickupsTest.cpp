@@ -946,8 +946,8 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
                                            "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
-    // Besides the pickups, the hub's doors and in-world buttons, the tutorial's volumes and a grenade's
-    // blast go off on contact.
+    // Besides the pickups, the hub's doors and in-world buttons, the tutorial's volumes, a grenade's blast
+    // and the volume that wakes a scenery animator go off on contact.
     const std::set<std::string> hub = {"TeamSelectDoor",
                                        "ExitDoor",
                                        "SceneButton",
@@ -955,7 +955,8 @@ TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
                                        "TutorialShootTrigger",
                                        "TutorialFinishDoor",
                                        "TrainingEnemyActivateTrigger",
-                                       "GrenadeExplosion"};
+                                       "GrenadeExplosion",
+                                       "AnimationTrigger"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
