@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
@@ -15,6 +18,9 @@
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "ui/GameUIView.h"
+#include "ui/Notifications.h"
+#include "ui/RepairPanels.h"
+#include "ui/Store.h"
 
 namespace tarnvale {
 
@@ -72,6 +78,99 @@ engine::GameObject* ShownButton(engine::ObjectRef game::GameUIView::*which) {
     if (!view) return nullptr;
     engine::GameObject* button = (view->*which).Get();
     return button && button->ActiveInHierarchy() && !button->IsDestroyPending() ? button : nullptr;
+}
+
+bool Shown(const engine::GameObject* object) {
+    return object && object->ActiveInHierarchy() && !object->IsDestroyPending();
+}
+
+bool IsUnder(const engine::GameObject* object, const engine::GameObject* ancestor) {
+    for (const engine::GameObject* o = object; o; o = o->GetTransform().Parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+// A shown button that takes a click and has a binding to `method` (with `arg`, when given), or null.
+engine::GameObject* ButtonBoundTo(const engine::Runtime& runtime, const std::string& method,
+                                  const engine::MethodArg& arg = {}) {
+    for (engine::Button* button : runtime.FindComponents<engine::Button>()) {
+        if (!button->Enabled() || !button->AcceptsInput()) continue;
+        for (const engine::MethodBinding& binding : button->_onClick)
+            if (binding.method == method && (arg.index() == 0 || binding.arg == arg))
+                return &button->GetGameObject();
+    }
+    return nullptr;
+}
+
+// A shown button named `name` (under `within`, when given), or null.
+engine::GameObject* ButtonNamed(const engine::Runtime& runtime, const std::string& name,
+                                const engine::GameObject* within = nullptr) {
+    for (engine::Button* button : runtime.FindComponents<engine::Button>()) {
+        engine::GameObject& object = button->GetGameObject();
+        if (object.Name() == name && button->AcceptsInput() && (!within || IsUnder(&object, within)))
+            return &object;
+    }
+    return nullptr;
+}
+
+// What the store visit does next: press `target` (a buy or repair button) on page `tab` of the store.
+struct StoreTask {
+    engine::GameObject* target = nullptr;
+    int tab = 0;
+};
+
+// The page of `store` that holds `object`; -1 when none does.
+int PageOf(const game::WeaponStoreTabs& store, const engine::GameObject& object) {
+    for (size_t i = 0; i < store._tabs.size(); ++i)
+        if (IsUnder(&object, store._tabs[i].Get())) return static_cast<int>(i);
+    return -1;
+}
+
+// The dearest item of kind B (main weapons only, for weapons) affordable with `coins`, not owned and dearer
+// than the one equipped in its slot; null when there is none.
+template <class B>
+B* BestBuy(const engine::Runtime& runtime, int coins) {
+    auto counts = [](const B* b) {
+        if constexpr (std::is_same_v<B, game::WeaponStoreButton>) return !b->_isPistol;
+        return true;
+    };
+    int equipped = 0;
+    const std::vector<B*> buttons = runtime.FindComponents<B>(true);
+    for (const B* b : buttons)
+        if (counts(b) && b->IsActive()) equipped = std::max(equipped, b->_price);
+    B* best = nullptr;
+    for (B* b : buttons)
+        if (counts(b) && !b->IsPurchased() && b->_price <= coins && b->_price > equipped &&
+            (!best || b->_price > best->_price))
+            best = b;
+    return best;
+}
+
+StoreTask NextStoreTask(const engine::Runtime& runtime, const game::WeaponStoreTabs& store) {
+    using game::GameModel;
+    using game::RepairPanel;
+    const int coins = GameModel::GetCoins();
+    auto buy = [&](const game::StoreButton* b) -> StoreTask {
+        return {b->_buttonBuy.Get(), PageOf(store, b->GetGameObject())};
+    };
+    if (auto* weapon = BestBuy<game::WeaponStoreButton>(runtime, coins)) return buy(weapon);
+    if (auto* armor = BestBuy<game::ArmorStoreButton>(runtime, coins)) return buy(armor);
+    auto due = [&](float stored) {
+        return stored < AutoPlayer::kRepairBelow && coins >= RepairPanel::Price(stored);
+    };
+    const game::WeaponType weapon = GameModel::GetActiveMainWeapon();
+    if (weapon != game::WeaponType::None)
+        for (game::GunRepairUI* panel : runtime.FindComponents<game::GunRepairUI>(true)) {
+            if (due(GameModel::GetGunCondition(weapon)))
+                return {panel->_buttonRepair.Get(), store.kMainWeaponTab};
+            if (due(GameModel::GetWeaponAmmo(weapon)))
+                return {panel->_buttonBuyAmmo.Get(), store.kMainWeaponTab};
+        }
+    const game::ArmorType armor = GameModel::GetActiveArmor();
+    if (armor != game::ArmorType::None && due(GameModel::GetArmorCondition(armor)))
+        for (game::ArmorRepairUI* panel : runtime.FindComponents<game::ArmorRepairUI>(true))
+            return {panel->_buttonRepair.Get(), store.kArmorTab};
+    return {};
 }
 
 }  // namespace
@@ -135,8 +234,47 @@ void AutoPlayer::Drive(engine::Runtime& runtime) {
             break;
         case Side::None:
             Release(runtime);
+            DriveMenu(runtime, now);
             break;
     }
+}
+
+// ---- the flat menu ----
+
+void AutoPlayer::DriveMenu(engine::Runtime& runtime, double now) {
+    engine::GameObject* play = ButtonBoundTo(runtime, "OnButtonSurvival");
+    engine::GameObject* storeObject = nullptr;
+    const std::vector<game::WeaponStoreTabs*> stores = runtime.FindComponents<game::WeaponStoreTabs>(true);
+    if (!stores.empty()) storeObject = &stores.front()->GetGameObject();
+    const bool storeShown = Shown(storeObject);
+    if (!play && !storeShown) return;  // no menu (or it has moved on to loading the arena)
+    if (play && play != menuPlayButton_.Get()) {
+        menuPlayButton_ = play;  // a new visit
+        menuClicks_ = 0;
+    }
+    if (now < nextMenuClick_) return;
+
+    engine::GameObject* click = nullptr;
+    const game::NotificationUI* modal = game::NotificationUI::Instance.Get();
+    if (modal && modal->IsUIActive()) {
+        click = ButtonBoundTo(runtime, "OnButtonOk");
+    } else if (storeObject && menuClicks_ < kMenuClickLimit) {
+        const StoreTask task = NextStoreTask(runtime, *stores.front());
+        if (task.target) {
+            if (!storeShown)
+                click = ButtonNamed(runtime, kStoreButtonName);
+            else if (Shown(task.target))
+                click = task.target;
+            else
+                click = ButtonBoundTo(runtime, "SetTab", task.tab);
+        }
+    }
+    if (!click && storeShown) click = ButtonNamed(runtime, kStoreBackButtonName, storeObject);
+    if (!click) click = play;
+    if (!click) return;
+    engine::Ui::Click(*click);
+    ++menuClicks_;
+    nextMenuClick_ = now + kMenuClickInterval;
 }
 
 void AutoPlayer::Release(engine::Runtime& runtime) {

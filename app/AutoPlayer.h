@@ -35,6 +35,17 @@
 // display's fire button, pressed in pulses longer than one bite (a stop still pending from an earlier press
 // would cut a quicker bite short), or the Z key without a display. Without an enemy it walks to pickups.
 //
+// The flat menu. With no body to play and a menu on screen (a shown button bound to "OnButtonSurvival"),
+// it shops before it plays, one click every kMenuClickInterval seconds, as a person would:
+//  * It buys the dearest main weapon it can afford that is dearer than the one equipped, then likewise the
+//    dearest armour with the coins left (buying equips it); it repairs the equipped main weapon and armour,
+//    and refills the weapon's ammunition, when the value is below half and the coins cover the price.
+//  * To get there it opens the store by the menu's button named kStoreButtonName (the store is the scene's
+//    WeaponStoreTabs, shown or not yet) and brings up the item's page by its tab (the button bound to
+//    "SetTab" with the page's index); a modal message is closed by its button bound to "OnButtonOk".
+//  * With nothing left to do (or after kMenuClickLimit clicks in one visit) it leaves the store by the
+//    button named kStoreBackButtonName inside it, and presses the survival button.
+//
 // Deterministic: its own random stream is seeded from the run's seed and nothing reads the clock.
 #pragma once
 
@@ -81,6 +92,13 @@ class AutoPlayer {
     // It turns to another pickup than the one it walks to only when that one lies nearer than this share of
     // the way left.
     static constexpr float kPickupSwitchRatio = 0.5f;
+    // The flat menu: seconds between clicks, the clicks one visit may take before it goes to play, the
+    // share below which a condition or ammunition fill is restored, and the buttons it knows by name.
+    static constexpr double kMenuClickInterval = 0.25;
+    static constexpr int kMenuClickLimit = 40;
+    static constexpr float kRepairBelow = 0.5f;
+    static constexpr const char* kStoreButtonName = "ButtonStore";
+    static constexpr const char* kStoreBackButtonName = "ButtonBack";
 
     explicit AutoPlayer(uint64_t seed);
 
@@ -94,6 +112,7 @@ class AutoPlayer {
     Side LastSide() const { return side_; }
     bool TriggerHeld() const { return trigger_.held != Channel::None; }
     int GrenadesThrown() const { return grenadesThrown_; }
+    int MenuClicks() const { return menuClicks_; }
 
     // The signed horizontal angle in degrees from `forward` to the direction toward `to` from `from`:
     // positive to the right (a positive yaw turns +z toward +x). 0 when `to` is straight above or below.
@@ -114,6 +133,8 @@ class AutoPlayer {
 
     void DriveSoldier(engine::Runtime& runtime, engine::GameObject& body, double now);
     void DriveZombie(engine::Runtime& runtime, engine::GameObject& body, double now);
+    // The flat menu and its store (see the top); nothing outside a menu.
+    void DriveMenu(engine::Runtime& runtime, double now);
     // Holds the trigger in pulses while `fire`, lets go otherwise.
     void Fire(engine::Runtime& runtime, bool fire, bool zombieSide, float hold, double now);
     void PressTrigger(engine::Runtime& runtime, bool zombieSide, double now);
@@ -136,6 +157,10 @@ class AutoPlayer {
     float goalBest_ = 0;
     double goalSince_ = 0;
     std::map<uint64_t, double> ignoredUntil_;  // pickup objects by handle, until a time
+    // The menu visit: its survival button, the clicks made in it and when the next may come.
+    engine::ObjectRef menuPlayButton_;
+    int menuClicks_ = 0;
+    double nextMenuClick_ = 0;
 };
 
 }  // namespace tarnvale
