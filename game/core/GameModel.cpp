@@ -129,8 +129,9 @@ PrefsChange::~PrefsChange() {
 
 bool PrefsChange::Commit() {
     if (open == this) open = nullptr;
+    if (change.Empty()) return true;
     auto* store = Store();
-    std::string refused = change.Writes().empty() ? "" : change.Writes().front().key;
+    std::string refused = change.Writes().front().key;
     if (store && store->Commit(change, &refused)) {
         change = {};
         return true;
