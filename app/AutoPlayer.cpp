@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
@@ -18,6 +21,9 @@
 #include "flow/Menus.h"
 #include "flow/Tutorial.h"
 #include "ui/GameUIView.h"
+#include "ui/Notifications.h"
+#include "ui/RepairPanels.h"
+#include "ui/Store.h"
 
 namespace tarnvale {
 
@@ -79,21 +85,97 @@ engine::GameObject* ShownButton(engine::ObjectRef game::GameUIView::*which) {
     return button && button->ActiveInHierarchy() && !button->IsDestroyPending() ? button : nullptr;
 }
 
-// Whether a binding calls `method`, with `arg` when one is asked for.
-bool Binds(const std::vector<engine::MethodBinding>& bindings, const char* method, std::optional<int> arg) {
-    for (const engine::MethodBinding& b : bindings) {
-        if (b.method != method) continue;
-        if (!arg) return true;
-        if (const int* value = std::get_if<int>(&b.arg); value && *value == *arg) return true;
-    }
+bool Shown(const engine::GameObject* object) {
+    return object && object->ActiveInHierarchy() && !object->IsDestroyPending();
+}
+
+bool IsUnder(const engine::GameObject* object, const engine::GameObject* ancestor) {
+    for (const engine::GameObject* o = object; o; o = o->GetTransform().Parent())
+        if (o == ancestor) return true;
     return false;
 }
 
-// A button that shows, reacts and calls `method`; with `arg`, the one that passes that number.
-engine::Button* ButtonFor(const engine::Runtime& runtime, const char* method, std::optional<int> arg = {}) {
-    for (engine::Button* button : runtime.FindComponents<engine::Button>())
-        if (button->AcceptsInput() && Binds(button->_onClick, method, arg)) return button;
+// A shown button that takes a click and has a binding to `method` (with `arg`, when given), or null.
+engine::GameObject* ButtonBoundTo(const engine::Runtime& runtime, const std::string& method,
+                                  const engine::MethodArg& arg = {}) {
+    for (engine::Button* button : runtime.FindComponents<engine::Button>()) {
+        if (!button->Enabled() || !button->AcceptsInput()) continue;
+        for (const engine::MethodBinding& binding : button->_onClick)
+            if (binding.method == method && (arg.index() == 0 || binding.arg == arg))
+                return &button->GetGameObject();
+    }
     return nullptr;
+}
+
+// A shown button named `name` (under `within`, when given), or null.
+engine::GameObject* ButtonNamed(const engine::Runtime& runtime, const std::string& name,
+                                const engine::GameObject* within = nullptr) {
+    for (engine::Button* button : runtime.FindComponents<engine::Button>()) {
+        engine::GameObject& object = button->GetGameObject();
+        if (object.Name() == name && button->AcceptsInput() && (!within || IsUnder(&object, within)))
+            return &object;
+    }
+    return nullptr;
+}
+
+// What the store visit does next: press `target` (a buy or repair button) on page `tab` of the store.
+struct StoreTask {
+    engine::GameObject* target = nullptr;
+    int tab = 0;
+};
+
+// The page of `store` that holds `object`; -1 when none does.
+int PageOf(const game::WeaponStoreTabs& store, const engine::GameObject& object) {
+    for (size_t i = 0; i < store._tabs.size(); ++i)
+        if (IsUnder(&object, store._tabs[i].Get())) return static_cast<int>(i);
+    return -1;
+}
+
+// The dearest item of kind B (main weapons only, for weapons) affordable with `coins`, not owned and dearer
+// than the one equipped in its slot; null when there is none.
+template <class B>
+B* BestBuy(const engine::Runtime& runtime, int coins) {
+    auto counts = [](const B* b) {
+        if constexpr (std::is_same_v<B, game::WeaponStoreButton>) return !b->_isPistol;
+        return true;
+    };
+    int equipped = 0;
+    const std::vector<B*> buttons = runtime.FindComponents<B>(true);
+    for (const B* b : buttons)
+        if (counts(b) && b->IsActive()) equipped = std::max(equipped, b->_price);
+    B* best = nullptr;
+    for (B* b : buttons)
+        if (counts(b) && !b->IsPurchased() && b->_price <= coins && b->_price > equipped &&
+            (!best || b->_price > best->_price))
+            best = b;
+    return best;
+}
+
+StoreTask NextStoreTask(const engine::Runtime& runtime, const game::WeaponStoreTabs& store) {
+    using game::GameModel;
+    using game::RepairPanel;
+    const int coins = GameModel::GetCoins();
+    auto buy = [&](const game::StoreButton* b) -> StoreTask {
+        return {b->_buttonBuy.Get(), PageOf(store, b->GetGameObject())};
+    };
+    if (auto* weapon = BestBuy<game::WeaponStoreButton>(runtime, coins)) return buy(weapon);
+    if (auto* armor = BestBuy<game::ArmorStoreButton>(runtime, coins)) return buy(armor);
+    auto due = [&](float stored) {
+        return stored < AutoPlayer::kRepairBelow && coins >= RepairPanel::Price(stored);
+    };
+    const game::WeaponType weapon = GameModel::GetActiveMainWeapon();
+    if (weapon != game::WeaponType::None)
+        for (game::GunRepairUI* panel : runtime.FindComponents<game::GunRepairUI>(true)) {
+            if (due(GameModel::GetGunCondition(weapon)))
+                return {panel->_buttonRepair.Get(), store.kMainWeaponTab};
+            if (due(GameModel::GetWeaponAmmo(weapon)))
+                return {panel->_buttonBuyAmmo.Get(), store.kMainWeaponTab};
+        }
+    const game::ArmorType armor = GameModel::GetActiveArmor();
+    if (armor != game::ArmorType::None && due(GameModel::GetArmorCondition(armor)))
+        for (game::ArmorRepairUI* panel : runtime.FindComponents<game::ArmorRepairUI>(true))
+            return {panel->_buttonRepair.Get(), store.kArmorTab};
+    return {};
 }
 
 // The reacting button calling `method` with the largest whole-number argument.
@@ -112,9 +194,13 @@ engine::Button* HighestButtonFor(const engine::Runtime& runtime, const char* met
     return best;
 }
 
+// A shown toggle that takes a click and has a binding to `method`, or null.
 engine::Toggle* ToggleFor(const engine::Runtime& runtime, const char* method) {
-    for (engine::Toggle* toggle : runtime.FindComponents<engine::Toggle>())
-        if (toggle->AcceptsInput() && Binds(toggle->_onValueChanged, method, {})) return toggle;
+    for (engine::Toggle* toggle : runtime.FindComponents<engine::Toggle>()) {
+        if (!toggle->AcceptsInput()) continue;
+        for (const engine::MethodBinding& binding : toggle->_onValueChanged)
+            if (binding.method == method) return toggle;
+    }
     return nullptr;
 }
 
@@ -146,18 +232,18 @@ bool AutoPlayer::PressRoadButtons(engine::Runtime& runtime, double now) {
     }
     if (now - sceneSince_ < kClickPause || now - lastPress_ < kClickPause) return false;
     bool pressed = false;
-    if (engine::Button* cancel = ButtonFor(runtime, "OnButtonCancel")) {
-        pressed = cancel->Click();
+    if (engine::GameObject* cancel = ButtonBoundTo(runtime, "OnButtonCancel")) {
+        pressed = engine::Ui::Click(*cancel);
     } else if (engine::Toggle* box = ToggleFor(runtime, "UpdateStartPolicyUI"); box && !box->IsOn()) {
         pressed = box->Click();
-    } else if (engine::Button* accept = ButtonFor(runtime, "OnClickAcceptStartPolicy")) {
-        pressed = accept->Click();
-    } else if (engine::Button* sideButton = ButtonFor(runtime, SideButtonMethod(chosenSide_))) {
-        pressed = sideButton->Click();
+    } else if (engine::GameObject* accept = ButtonBoundTo(runtime, "OnClickAcceptStartPolicy")) {
+        pressed = engine::Ui::Click(*accept);
+    } else if (engine::GameObject* side = ButtonBoundTo(runtime, SideButtonMethod(chosenSide_))) {
+        pressed = engine::Ui::Click(*side);
     } else if (engine::Button* level = HighestButtonFor(runtime, "OnButtonLoadLevel")) {
         pressed = level->Click();
-    } else if (engine::Button* levels = ButtonFor(runtime, "OnButtonLevels")) {
-        pressed = levels->Click();
+    } else if (engine::GameObject* levels = ButtonBoundTo(runtime, "OnButtonLevels")) {
+        pressed = engine::Ui::Click(*levels);
     }
     if (pressed) lastPress_ = now;
     return pressed;
@@ -230,7 +316,7 @@ float AutoPlayer::SoldierStick(float degrees, int comfortSetting, float frameTim
 
 void AutoPlayer::Drive(engine::Runtime& runtime) {
     const double now = runtime.UnscaledTime();
-    PressRoadButtons(runtime, now);
+    bool shopping = false;
     game::DuzoriraControllerZombie* zombie = game::GameModel::zombiePlayer.Get();
     game::DuzoriraController* soldier = game::GameModel::player.Get();
     Side side = Side::None;
@@ -249,8 +335,54 @@ void AutoPlayer::Drive(engine::Runtime& runtime) {
             break;
         case Side::None:
             Release(runtime);
+            shopping = DriveMenu(runtime, now);
             break;
     }
+    if (!shopping) PressRoadButtons(runtime, now);
+}
+
+// ---- the flat menu ----
+
+bool AutoPlayer::DriveMenu(engine::Runtime& runtime, double now) {
+    engine::GameObject* play = ButtonBoundTo(runtime, "OnButtonSurvival");
+    engine::GameObject* storeObject = nullptr;
+    const std::vector<game::WeaponStoreTabs*> stores = runtime.FindComponents<game::WeaponStoreTabs>(true);
+    if (!stores.empty()) storeObject = &stores.front()->GetGameObject();
+    const bool storeShown = Shown(storeObject);
+    if (!play && !storeShown) return false;  // no menu (or it has moved on to loading the arena)
+    if (play && play != menuPlayButton_.Get()) {
+        menuPlayButton_ = play;  // a new visit
+        menuClicks_ = 0;
+    }
+    if (now < nextMenuClick_) return true;
+
+    engine::GameObject* click = nullptr;
+    const game::NotificationUI* modal = game::NotificationUI::Instance.Get();
+    if (modal && modal->IsUIActive()) {
+        click = ButtonBoundTo(runtime, "OnButtonOk");
+    } else if (storeObject && menuClicks_ < kMenuClickLimit) {
+        const StoreTask task = NextStoreTask(runtime, *stores.front());
+        if (task.target) {
+            if (!storeShown)
+                click = ButtonNamed(runtime, kStoreButtonName);
+            else if (Shown(task.target))
+                click = task.target;
+            else
+                click = ButtonBoundTo(runtime, "SetTab", task.tab);
+        }
+    }
+    if (!click && storeShown) click = ButtonNamed(runtime, kStoreBackButtonName, storeObject);
+    if (!click) {
+        // Done shopping: a menu with a level list goes on to the levels (the road's presses), one without
+        // to the arena.
+        if (ButtonBoundTo(runtime, "OnButtonLevels")) return false;
+        click = play;
+    }
+    if (!click) return false;
+    engine::Ui::Click(*click);
+    ++menuClicks_;
+    nextMenuClick_ = now + kMenuClickInterval;
+    return true;
 }
 
 void AutoPlayer::Release(engine::Runtime& runtime) {

@@ -35,15 +35,28 @@
 // display's fire button, pressed in pulses longer than one bite (a stop still pending from an earlier press
 // would cut a quicker bite short), or the Z key without a display. Without an enemy it walks to pickups.
 //
+// The flat menu's store. With no body to play and a menu on screen (a shown button bound to
+// "OnButtonSurvival"), it shops before it plays, one click every kMenuClickInterval seconds, as a person
+// would:
+//  * It buys the dearest main weapon it can afford that is dearer than the one equipped, then likewise the
+//    dearest armour with the coins left (buying equips it); it repairs the equipped main weapon and armour,
+//    and refills the weapon's ammunition, when the value is below half and the coins cover the price.
+//  * To get there it opens the store by the menu's button named kStoreButtonName (the store is the scene's
+//    WeaponStoreTabs, shown or not yet) and brings up the item's page by its tab (the button bound to
+//    "SetTab" with the page's index); a modal message is closed by its button bound to "OnButtonOk".
+//  * With nothing left to do (or after kMenuClickLimit clicks in one visit) it leaves the store by the
+//    button named kStoreBackButtonName inside it, and goes on to the levels (below) or, in a menu without a
+//    level list, presses the survival button.
+//
 // The scene road. On the screens between the matches it presses what a new player would, one press at a
 // time and never sooner than kClickPause after the scene opened or after its last press: on the consent
 // screen the quit window's Cancel if it shows, else the start-policy check box while it is off, then the
-// accept button; on the side selection the button of its side; in the flat menu the level list, then the
-// highest level whose button still reacts (the locked ones do not). It tells the buttons apart by what they
-// do when pressed, as a player does by their labels. As the soldier of the tutorial and the hub, when no
-// enemy or pickup calls, it walks to the scene's next stop: in the tutorial the nearest training dummy's
-// trigger still standing, then, with every woken dummy down, the finish door; in the hub the door of its
-// side. Training dummies are targets whatever side it plays.
+// accept button; on the side selection the button of its side; in the flat menu, once done in the store, the
+// level list, then the highest level whose button still reacts (the locked ones do not). It tells the buttons
+// apart by what they do when pressed, as a player does by their labels. As the soldier of the tutorial and
+// the hub, when no enemy or pickup calls, it walks to the scene's next stop: in the tutorial the nearest
+// training dummy's trigger still standing, then, with every woken dummy down, the finish door; in the hub the
+// door of its side. Training dummies are targets whatever side it plays.
 //
 // Deterministic: its own random stream is seeded from the run's seed and nothing reads the clock.
 #pragma once
@@ -95,6 +108,13 @@ class AutoPlayer {
     // It turns to another pickup than the one it walks to only when that one lies nearer than this share of
     // the way left.
     static constexpr float kPickupSwitchRatio = 0.5f;
+    // The flat menu: seconds between clicks, the clicks one visit may take before it goes to play, the
+    // share below which a condition or ammunition fill is restored, and the buttons it knows by name.
+    static constexpr double kMenuClickInterval = 0.25;
+    static constexpr int kMenuClickLimit = 40;
+    static constexpr float kRepairBelow = 0.5f;
+    static constexpr const char* kStoreButtonName = "ButtonStore";
+    static constexpr const char* kStoreBackButtonName = "ButtonBack";
 
     // Least time between two presses on the screens between matches (unscaled seconds), and before the
     // first one after a scene opened.
@@ -113,6 +133,7 @@ class AutoPlayer {
     Side LastSide() const { return side_; }
     bool TriggerHeld() const { return trigger_.held != Channel::None; }
     int GrenadesThrown() const { return grenadesThrown_; }
+    int MenuClicks() const { return menuClicks_; }
 
     // The signed horizontal angle in degrees from `forward` to the direction toward `to` from `from`:
     // positive to the right (a positive yaw turns +z toward +x). 0 when `to` is straight above or below.
@@ -137,6 +158,9 @@ class AutoPlayer {
     static std::optional<engine::Vector3> RoadGoal(engine::Runtime& runtime, int side);
     void DriveSoldier(engine::Runtime& runtime, engine::GameObject& body, double now);
     void DriveZombie(engine::Runtime& runtime, engine::GameObject& body, double now);
+    // The flat menu and its store (see the top); nothing outside a menu. Whether the visit still has the
+    // controls (false once it is done shopping in a menu with a level list, which the road's presses take).
+    bool DriveMenu(engine::Runtime& runtime, double now);
     // Holds the trigger in pulses while `fire`, lets go otherwise.
     void Fire(engine::Runtime& runtime, bool fire, bool zombieSide, float hold, double now);
     void PressTrigger(engine::Runtime& runtime, bool zombieSide, double now);
@@ -163,6 +187,10 @@ class AutoPlayer {
     float goalBest_ = 0;
     double goalSince_ = 0;
     std::map<uint64_t, double> ignoredUntil_;  // pickup objects by handle, until a time
+    // The menu visit: its survival button, the clicks made in it and when the next may come.
+    engine::ObjectRef menuPlayButton_;
+    int menuClicks_ = 0;
+    double nextMenuClick_ = 0;
 };
 
 }  // namespace tarnvale

@@ -131,13 +131,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--script", o.script, "Scripted input: a JSON timeline of actions")
         ->check(kNotEmpty)
         ->check(CLI::ExistingFile);
-    app.add_flag("--dump-settings", o.dumpSettings, "Print every stored setting at exit");
+    app.add_flag("--dump-settings", o.dumpSettings,
+                 "Print every stored setting at exit, then what is equipped, owned and how worn");
     app.add_flag("--stats", o.stats,
                  "Print at exit the median and 99th percentile of each frame phase and of scene loads");
     app.add_option("--log", o.logFile, "Also write the debug log to this file")->check(kNotEmpty);
     app.add_option("--content", o.contentDir, "Content folder (default: the game's own)")->check(kNotEmpty);
     app.add_flag("--autoplay", o.autoplay,
-                 "The automatic player plays: it aims, fires, bites and walks to pickups");
+                 "The automatic player plays: it aims, fires, bites and walks to pickups; in a menu with the "
+                 "store it buys and repairs first");
     std::string team;
     app.add_option("--team", team, "The side to play: blue, red or zombie (default: the game's own, blue)")
         ->check(kNotEmpty)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -248,6 +249,44 @@ const char* TypeName(engine::SettingType t) {
     }
 }
 
+std::string Shortest(float v) {
+    char text[32];
+    std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+// What the store has left in the settings, read the way the game reads it (defaults included): the item
+// equipped in each slot, the items owned, and the condition of each owned main weapon (with its
+// ammunition fill) and armour.
+std::string EquipmentText() {
+    using game::GameModel;
+    using game::MemberName;
+    std::string owned;
+    std::string conditions;
+    auto list = [](std::string& to, const std::string& entry) { to += (to.empty() ? "" : ", ") + entry; };
+    for (const auto& [name, value] : game::EnumMembers<game::WeaponType>::List()) {
+        const auto weapon = static_cast<game::WeaponType>(value);
+        if (!GameModel::IsWeaponPurchased(weapon)) continue;
+        list(owned, name);
+        if (weapon != game::WeaponType::Pistol1 && weapon != game::WeaponType::Pistol2)
+            list(conditions, name + " " + Shortest(GameModel::GetGunCondition(weapon)) + " (ammunition " +
+                                 Shortest(GameModel::GetWeaponAmmo(weapon)) + ")");
+    }
+    for (const auto& [name, value] : game::EnumMembers<game::ArmorType>::List()) {
+        const auto armor = static_cast<game::ArmorType>(value);
+        if (!GameModel::IsArmorPurchased(armor)) continue;
+        list(owned, name);
+        list(conditions, name + " " + Shortest(GameModel::GetArmorCondition(armor)));
+    }
+    for (const auto& [name, value] : game::EnumMembers<game::HelmetType>::List())
+        if (GameModel::IsHelmetPurchased(static_cast<game::HelmetType>(value))) list(owned, name);
+    return "equipped: pistol " + MemberName(GameModel::GetActivePistol()) + ", main weapon " +
+           MemberName(GameModel::GetActiveMainWeapon()) + ", armour " +
+           MemberName(GameModel::GetActiveArmor()) + ", helmet " + MemberName(GameModel::GetActiveHelmet()) +
+           "\nowned: " + (owned.empty() ? "none" : owned) +
+           "\ncondition: " + (conditions.empty() ? "none" : conditions) + "\n";
+}
+
 }  // namespace
 
 fs::path ExecutablePath() {
@@ -394,9 +433,11 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     }
     if (autoPlayer) autoPlayer->Release(runtime);
 
-    if (options.dumpSettings)
+    if (options.dumpSettings) {
         for (const auto& e : runtime.Settings().All())
             std::cout << e.key << '\t' << TypeName(e.type) << '\t' << e.value << '\n';
+        std::cout << EquipmentText();
+    }
     std::cout << "ran " << ran << " frames (" << runtime.UnscaledTime() << " s) ending in scene \""
               << runtime.CurrentSceneName() << "\"\n";
     RunSummary summary = recorder.Finish(runtime, ran);

@@ -26,6 +26,18 @@ std::string Fixed(double v, int decimals) {
     return text;
 }
 
+// Weapons, armours and helmets owned now, by their stored purchased flags.
+int OwnedItems() {
+    int owned = 0;
+    for (const auto& [name, value] : game::EnumMembers<game::WeaponType>::List())
+        owned += game::GameModel::IsWeaponPurchased(static_cast<game::WeaponType>(value)) ? 1 : 0;
+    for (const auto& [name, value] : game::EnumMembers<game::ArmorType>::List())
+        owned += game::GameModel::IsArmorPurchased(static_cast<game::ArmorType>(value)) ? 1 : 0;
+    for (const auto& [name, value] : game::EnumMembers<game::HelmetType>::List())
+        owned += game::GameModel::IsHelmetPurchased(static_cast<game::HelmetType>(value)) ? 1 : 0;
+    return owned;
+}
+
 bool Shown(const engine::ObjectRef& object) {
     const engine::GameObject* o = object.Get();
     return o && o->ActiveInHierarchy();
@@ -60,6 +72,7 @@ std::string RunSummary::Text() const {
     out << "  deaths: " << deaths << "\n";
     out << "  kills: " << kills << " (stickmen " << stickmenKills << ", zombies " << zombieKills << ")\n";
     out << "  coins: " << coins << " (gained " << coinsGained << ")\n";
+    out << "  store: coins spent " << coinsSpent << ", items bought " << itemsBought << "\n";
     out << "  level: " << level << ", experience " << Fixed(xp, 3) << "\n";
     out << "  mission: " << mission << "\n";
     out << "  team match: red " << redScore << ", blue " << blueScore << ", result " << result
@@ -87,6 +100,8 @@ std::string RunSummary::JsonText() const {
         {"kills", {{"total", kills}, {"stickmen", stickmenKills}, {"zombies", zombieKills}}},
         {"coins", coins},
         {"coinsGained", coinsGained},
+        {"coinsSpent", coinsSpent},
+        {"itemsBought", itemsBought},
         {"level", level},
         {"xp", Round3(xp)},
         {"mission", mission},
@@ -111,6 +126,8 @@ SummaryRecorder::SummaryRecorder() {
     game::GameModel::SubscribeEnemyKilled(game::PlainEvent::Function(&SummaryRecorder::OnEnemyKilled));
     game::GameModel::SubscribeDuzoriraKilled(game::PlainEvent::Function(&SummaryRecorder::OnDuzoriraKilled));
     game::GameModel::SubscribeZombieKilled(game::PlainEvent::Function(&SummaryRecorder::OnZombieKilled));
+    game::GameModel::SubscribeSettingsChanged(
+        game::PlainEvent::Function(&SummaryRecorder::OnSettingsChanged));
 }
 
 SummaryRecorder::~SummaryRecorder() {
@@ -119,6 +136,8 @@ SummaryRecorder::~SummaryRecorder() {
     game::GameModel::UnsubscribeDuzoriraKilled(
         game::PlainEvent::Function(&SummaryRecorder::OnDuzoriraKilled));
     game::GameModel::UnsubscribeZombieKilled(game::PlainEvent::Function(&SummaryRecorder::OnZombieKilled));
+    game::GameModel::UnsubscribeSettingsChanged(
+        game::PlainEvent::Function(&SummaryRecorder::OnSettingsChanged));
     if (current_ == this) current_ = nullptr;
 }
 
@@ -134,9 +153,17 @@ void SummaryRecorder::OnDuzoriraKilled() {
 void SummaryRecorder::OnZombieKilled() {
     if (current_) ++current_->summary_.zombieKills;
 }
+void SummaryRecorder::OnSettingsChanged() {
+    if (!current_) return;
+    const int owned = OwnedItems();
+    if (owned > current_->ownedSeen_) current_->summary_.itemsBought += owned - current_->ownedSeen_;
+    current_->ownedSeen_ = owned;
+}
 
 void SummaryRecorder::Begin(engine::Runtime& /*runtime*/) {
     coinsAtStart_ = game::GameModel::GetCoins();
+    coinsSeen_ = coinsAtStart_;
+    ownedSeen_ = OwnedItems();
     lastSurvived_ = game::GameModel::timeSurvived;
 }
 
@@ -145,7 +172,16 @@ void SummaryRecorder::EndSurvivalRun(double seconds) {
     summary_.totalSurvived += seconds;
 }
 
+void SummaryRecorder::NoteCoins() {
+    const int coins = game::GameModel::GetCoins();
+    if (coins < coinsSeen_) summary_.coinsSpent += coinsSeen_ - coins;
+    coinsSeen_ = coins;
+}
+
 void SummaryRecorder::AfterFrame(engine::Runtime& runtime) {
+    NoteCoins();
+    // Items the game handed out during the frame are owned but not bought.
+    ownedSeen_ = OwnedItems();
     // The arena's clock only grows during a match; starting again from zero means a new match began.
     const double survived = game::GameModel::timeSurvived;
     if (survived < lastSurvived_) EndSurvivalRun(lastSurvived_);
@@ -166,10 +202,12 @@ RunSummary SummaryRecorder::Finish(engine::Runtime& runtime, long long frames) {
     // The run of the clock still going when the run ends counts too (once, should Finish be asked again).
     EndSurvivalRun(lastSurvived_);
     lastSurvived_ = 0;
+    NoteCoins();
     RunSummary s = summary_;
     s.scenesVisited = runtime.ScenesVisited();
     s.coins = game::GameModel::GetCoins();
-    s.coinsGained = s.coins - coinsAtStart_;
+    // What was spent came out of what was gained or held at the start.
+    s.coinsGained = s.coins - coinsAtStart_ + s.coinsSpent;
     s.level = game::GameModel::GetPlayerLevel();
     s.xp = game::GameModel::GetXp();
     s.mission = game::GameModel::GetMission();

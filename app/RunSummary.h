@@ -7,7 +7,10 @@
 //   deaths           how many times the player died (playerDied raises)
 //   kills            every kill the game counted (enemyKilled), and by kind: gun stickmen (duzoriraKilled)
 //                    and zombies (zombieKilled)
-//   coins            the stored coins at exit, and how many the run gained
+//   coins            the stored coins at exit, how many the run gained and how many it spent in the store
+//   items bought     the weapons, armours and helmets that became owned by a press in the store (one that
+//                    ends in settingsChanged); an item the game hands out, such as the first pistol, is
+//                    not bought
 //   level, xp        the stored player level and experience at exit
 //   mission          the stored mission at exit
 //   team match       the scores at exit, the winner the last victory screen named ("blue", "red", "draw";
@@ -51,6 +54,8 @@ struct RunSummary {
     int zombieKills = 0;
     int coins = 0;
     int coinsGained = 0;
+    int coinsSpent = 0;
+    int itemsBought = 0;
     int level = 1;
     double xp = 0;
     int mission = 1;
@@ -88,12 +93,18 @@ class SummaryRecorder {
     static void OnEnemyKilled();
     static void OnDuzoriraKilled();
     static void OnZombieKilled();
+    static void OnSettingsChanged();
     void EndSurvivalRun(double seconds);
 
     static inline SummaryRecorder* current_ = nullptr;
 
+    // The stored coins as last seen: a fall is spending (nothing else takes coins away).
+    void NoteCoins();
+
     RunSummary summary_;
     int coinsAtStart_ = 0;
+    int coinsSeen_ = 0;
+    int ownedSeen_ = 0;  // owned items after the last frame or store press
     double lastSurvived_ = 0;
     std::set<std::pair<unsigned, unsigned>> victoryScreensSeen_;  // by component handle
 };

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A type-tagged value. The variant index doubles as the SettingType, so keep the order in step with it.
-using Value = std::variant<int, float, std::string>;
+using Value = SettingsChange::Value;
 using Map = std::map<std::string, Value>;
 static_assert(std::is_same_v<std::variant_alternative_t<std::size_t(SettingType::Int), Value>, int>);
 static_assert(std::is_same_v<std::variant_alternative_t<std::size_t(SettingType::Float), Value>, float>);
@@ -78,15 +78,9 @@ class MirroredStore : public SettingsStore {
     }
     bool HasKey(const std::string& key) const override { return mirror_.find(key) != mirror_.end(); }
 
-    bool SetInt(const std::string& key, int value) override { return Write(key, Value(value)); }
-    bool SetFloat(const std::string& key, float value) override { return Write(key, Value(value)); }
-    bool SetString(const std::string& key, const std::string& value) override {
-        try {
-            return Write(key, Value(value));
-        } catch (...) {
-            return false;
-        }
-    }
+    bool SetInt(const std::string& key, int value) override { return WriteOne(key, value); }
+    bool SetFloat(const std::string& key, float value) override { return WriteOne(key, value); }
+    bool SetString(const std::string& key, const std::string& value) override { return WriteOne(key, value); }
 
     bool DeleteKey(const std::string& key) override {
         if (failWrites_) return false;
@@ -108,11 +102,78 @@ class MirroredStore : public SettingsStore {
     }
 
     void SimulateWriteFailure(bool fail) override { failWrites_ = fail; }
+    void SimulateWriteFailureOf(const std::string& key) override { failKey_ = key; }
+
+    // The one write path: a single write is a change of one.
+    bool Commit(const SettingsChange& change, std::string* failedKey) noexcept override {
+        const std::vector<SettingsChange::Write>& writes = change.Writes();
+        if (writes.empty()) return true;
+        auto refuse = [&](const std::string& key) {
+            try {
+                if (failedKey) *failedKey = key;
+            } catch (...) {
+            }
+            return false;
+        };
+        if (failWrites_) return refuse(writes.front().key);
+        try {
+            // Everything the mirror will need is allocated before storage is touched: once storage holds
+            // the change, updating the mirror must not be able to fail and leave the two disagreeing.
+            struct Staged {
+                Map::iterator existing;
+                Map::node_type added;  // for a key the mirror lacks
+            };
+            std::map<std::string, Staged> staged;
+            for (const SettingsChange::Write& w : writes) {
+                if (staged.contains(w.key)) continue;
+                Staged& s = staged[w.key];
+                s.existing = mirror_.find(w.key);
+                if (s.existing == mirror_.end()) {
+                    Map scratch;
+                    s.added = scratch.extract(scratch.try_emplace(w.key).first);
+                }
+            }
+            // Later writes to a key win: the last value per key, copied before storage is touched too.
+            std::map<std::string, Value> last;
+            for (const SettingsChange::Write& w : writes) last.insert_or_assign(w.key, w.value);
+
+            if (!BeginChange(writes.size())) return refuse(writes.front().key);
+            for (const SettingsChange::Write& w : writes) {
+                if ((!failKey_.empty() && w.key == failKey_) || !Persist(w.key, w.value)) {
+                    AbortChange(writes.size());
+                    return refuse(w.key);
+                }
+            }
+            if (!EndChange(writes.size())) {
+                AbortChange(writes.size());
+                return refuse(writes.back().key);
+            }
+            for (auto& [key, s] : staged) {
+                Value& value = last.find(key)->second;
+                if (s.existing != mirror_.end()) {
+                    s.existing->second = std::move(value);
+                } else {
+                    s.added.mapped() = std::move(value);
+                    mirror_.insert(std::move(s.added));
+                }
+            }
+            return true;
+        } catch (...) {
+            return refuse(writes.front().key);
+        }
+    }
 
   protected:
-    // Writes one entry to the backing storage; false leaves storage as it was.
+    // Writes one entry to the backing storage; false leaves storage as it was (a change in progress
+    // is then aborted by the caller).
     virtual bool Persist(const std::string& key, const Value& value) = 0;
     virtual bool Erase(const std::string& key) = 0;
+    // Around the Persist calls of a change of `count` writes: begin, end (the commit) and abort (undo
+    // whatever the begun change wrote). A single write needs no bracket where storage commits each
+    // statement on its own.
+    virtual bool BeginChange(std::size_t /*count*/) { return true; }
+    virtual bool EndChange(std::size_t /*count*/) { return true; }
+    virtual void AbortChange(std::size_t /*count*/) {}
 
     Map mirror_;
 
@@ -125,31 +186,19 @@ class MirroredStore : public SettingsStore {
         return v ? *v : defaultValue;
     }
 
-    bool Write(const std::string& key, Value value) noexcept {
-        if (failWrites_) return false;
+    template <typename T>
+    bool WriteOne(const std::string& key, const T& value) noexcept {
         try {
-            // Allocate the map node before touching storage: once the file has the value, updating the
-            // mirror must not be able to fail and leave the two disagreeing.
-            auto it = mirror_.find(key);
-            Map::node_type node;
-            if (it == mirror_.end()) {
-                Map scratch;
-                node = scratch.extract(scratch.try_emplace(key).first);
-            }
-            if (!Persist(key, value)) return false;
-            if (it != mirror_.end()) {
-                it->second = std::move(value);
-            } else {
-                node.mapped() = std::move(value);
-                mirror_.insert(std::move(node));
-            }
-            return true;
+            SettingsChange change;
+            change.Set(key, value);
+            return Commit(change, nullptr);
         } catch (...) {
             return false;
         }
     }
 
     bool failWrites_ = false;
+    std::string failKey_;
 };
 
 class MemoryStore final : public MirroredStore {
@@ -353,6 +402,20 @@ class SqliteStore final : public MirroredStore {
         if (!delete_ || !FitsSqlite(key)) return false;
         sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         return StepOnce(delete_);
+    }
+
+    // One statement is a transaction of its own; a change of several is bracketed. IMMEDIATE takes the
+    // write lock at the start, so a change that cannot get it fails before writing anything.
+    bool BeginChange(std::size_t count) override {
+        if (!upsert_) return false;
+        return count < 2 || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    bool EndChange(std::size_t count) override {
+        return count < 2 || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void AbortChange(std::size_t /*count*/) override {
+        // A failed COMMIT may leave the transaction open or may have rolled it back already.
+        if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
   private:
@@ -574,7 +637,8 @@ class SqliteStore final : public MirroredStore {
         return SQLITE_OK;
     }
 
-    // One autocommit statement is one transaction: it is on disk (in the WAL) when this returns true.
+    // Outside a change one autocommit statement is one transaction: it is on disk (in the WAL) when this
+    // returns true. Inside a change it waits for the COMMIT.
     static bool StepOnce(sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);

@@ -1,6 +1,7 @@
 #include "core/GameModel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <set>
 #include <utility>
 
@@ -82,6 +83,10 @@ float BaseArmor(ArmorType armor) {
 
 }  // namespace
 
+// The store flavour this build was configured for (CMake option TARNVALE_AMAZON_BUILD).
+constexpr bool kBuildIsAmazon = TARNVALE_AMAZON_BUILD != 0;
+bool GameModel::isAmazonBuild = kBuildIsAmazon;
+
 // ---- PrefsHelper ----
 
 bool PrefsHelper::SetBool(const std::string& key, bool value) {
@@ -89,18 +94,54 @@ bool PrefsHelper::SetBool(const std::string& key, bool value) {
 }
 
 bool PrefsHelper::SetInt(const std::string& key, int value) {
-    auto* store = Store();
-    return ReportWrite(store && store->SetInt(key, value), key);
+    return Write(key, value);
 }
 
 bool PrefsHelper::SetFloat(const std::string& key, float value) {
-    auto* store = Store();
-    return ReportWrite(store && store->SetFloat(key, value), key);
+    return Write(key, value);
 }
 
 bool PrefsHelper::SetString(const std::string& key, const std::string& value) {
+    return Write(key, value);
+}
+
+bool PrefsHelper::Write(const std::string& key, engine::SettingsChange::Value value) {
+    if (PrefsChange::open) {
+        PrefsChange::open->change.Set(key, std::move(value));
+        return true;
+    }
+    engine::SettingsChange change;
+    change.Set(key, std::move(value));
     auto* store = Store();
-    return ReportWrite(store && store->SetString(key, value), key);
+    return ReportWrite(store && store->Commit(change), key);
+}
+
+// ---- PrefsChange ----
+
+PrefsChange::PrefsChange() {
+    assert(!open && "one PrefsChange at a time");
+    open = this;
+}
+
+PrefsChange::~PrefsChange() {
+    if (open == this) open = nullptr;
+}
+
+bool PrefsChange::Commit() {
+    if (open == this) open = nullptr;
+    if (change.Empty()) return true;
+    auto* store = Store();
+    std::string refused = change.Writes().front().key;
+    if (store && store->Commit(change, &refused)) {
+        change = {};
+        return true;
+    }
+    std::string keys;
+    for (const engine::SettingsChange::Write& w : change.Writes()) keys += (keys.empty() ? "" : ", ") + w.key;
+    engine::Log::Line("Could not store the setting " + refused + "; nothing of the change of " + keys +
+                      " was stored");
+    change = {};
+    return false;
 }
 
 // ---- stored settings ----
@@ -402,7 +443,7 @@ void GameModel::ResetProcessState() {
     isNewHighScore = false;
     launchLogged = false;
     playingLevel = 0;
-    isAmazonBuild = false;
+    isAmazonBuild = kBuildIsAmazon;
     LevelIndex = 10;
     enemies.reset();
     spawnCounter = 0;

@@ -6,7 +6,8 @@
 //    reads true); enumerations are stored by member name, and a stored text that names no member reads
 //    as the key's default member. Per-item keys are a prefix followed directly by the member name
 //    ("WEAPON_PURCHASED" + "Ak47"). A write that fails changes nothing, writes one debug line naming the
-//    key and never throws; the game carries on with the old value.
+//    key and never throws; the game carries on with the old value. Writes that belong together (a
+//    purchase, a repair) are made inside a PrefsChange, which stores them all or none.
 //  * Match state: plain static fields that components read and change directly, plus the few rules that
 //    more than one component relies on (the reset at each match start, player damage, experience).
 //  * Events: the ten static events (see GameEvents.h for how listeners compare).
@@ -26,6 +27,7 @@
 #include "core/GameEvents.h"
 #include "core/Sides.h"
 #include "engine/Handle.h"
+#include "engine/Settings.h"
 
 namespace game {
 
@@ -44,6 +46,31 @@ class PrefsHelper {
     static bool SetInt(const std::string& key, int value);
     static bool SetFloat(const std::string& key, float value);
     static bool SetString(const std::string& key, const std::string& value);
+
+  private:
+    static bool Write(const std::string& key, engine::SettingsChange::Value value);
+};
+
+// Setter calls that must land together: while a PrefsChange is open, the game model's setters collect
+// their writes in it instead of storing them (and report success), and Commit stores them in one store
+// change, all or none. Reads in between still see the stored values, not the collected ones. One change
+// is open at a time; one dropped without Commit stores nothing.
+class PrefsChange {
+  public:
+    PrefsChange();
+    ~PrefsChange();
+    PrefsChange(const PrefsChange&) = delete;
+    PrefsChange& operator=(const PrefsChange&) = delete;
+
+    // Stores the collected writes together and closes the change. When the store refuses, nothing of
+    // it is stored, one debug line names the refused key and the keys of the change, and the result
+    // is false.
+    bool Commit();
+
+  private:
+    friend class PrefsHelper;
+    static inline PrefsChange* open = nullptr;
+    engine::SettingsChange change;
 };
 
 class GameModel {
@@ -120,8 +147,9 @@ class GameModel {
     static inline bool isNewHighScore = false;
     static inline bool launchLogged = false;
     static inline int playingLevel = 0;
-    // The store flavour of the build; only the build decides it, nothing at run time writes it.
-    static inline bool isAmazonBuild = false;
+    // The store flavour of the build (the build option TARNVALE_AMAZON_BUILD); nothing in the game writes
+    // it, and a process reset restores the build's value.
+    static bool isAmazonBuild;
     static inline int LevelIndex = 10;
     static constexpr int LevelIndexMax = 15;
     // The live enemies; none until first used or reset. Entries whose enemy was destroyed test empty.

@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "flow/Advertising.h"
 #include "ui/GameUIView.h"
 #include "ui/LoadingScreens.h"
 
@@ -210,7 +211,7 @@ void GameController::TryAddStartWeapon() {
 }
 
 void GameController::RequestInterstitial() {
-    // Advertising is not part of this build: there is no interstitial to show.
+    InterstitialIntegration::ShowInterstial();
 }
 
 void GameController::LeaveFor(const char* scene) {

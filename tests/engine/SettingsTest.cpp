@@ -267,6 +267,61 @@ TEST_P(StoreTest, SimulatedWriteFailureChangesNothing) {
     ExpectOnly(Reopened(), "volume", 9);
 }
 
+// A change lands whole or not at all: a refusal at any of its writes, the first or one in the middle after
+// others went to storage, leaves every key as it was, also in the file.
+TEST_P(StoreTest, AChangeIsStoredWholeOrNotAtAll) {
+    ASSERT_TRUE(store_->SetInt("coins", 30));
+    ASSERT_TRUE(store_->SetString("active", "Pistol1"));
+    engine::SettingsChange purchase;
+    purchase.SetInt("coins", 5).SetInt("owned", 1).SetString("active", "Ak47").SetFloat("wear", 0.5f);
+    auto expectBefore = [&](const SettingsStore& s) {
+        ExpectOnly(s, "coins", 30);
+        ExpectOnly(s, "owned", std::nullopt);
+        ExpectOnly(s, "active", std::string("Pistol1"));
+        ExpectOnly(s, "wear", std::nullopt);
+    };
+    struct Refusal {
+        const char* name;
+        std::function<void(SettingsStore&)> arrange;
+        const char* failedKey;
+    };
+    const std::vector<Refusal> refusals = {
+        {"every write refused", [](SettingsStore& s) { s.SimulateWriteFailure(true); }, "coins"},
+        {"the first write refused", [](SettingsStore& s) { s.SimulateWriteFailureOf("coins"); }, "coins"},
+        {"a write in the middle refused", [](SettingsStore& s) { s.SimulateWriteFailureOf("active"); },
+         "active"},
+        {"the last write refused", [](SettingsStore& s) { s.SimulateWriteFailureOf("wear"); }, "wear"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        r.arrange(*store_);
+        std::string failed;
+        EXPECT_FALSE(store_->Commit(purchase, &failed));
+        EXPECT_EQ(failed, r.failedKey);
+        store_->SimulateWriteFailure(false);
+        store_->SimulateWriteFailureOf("");
+        expectBefore(*store_);
+    }
+    expectBefore(Reopened());
+
+    EXPECT_TRUE(store_->Commit(engine::SettingsChange{}));
+    std::string failed = "untouched";
+    EXPECT_TRUE(store_->Commit(purchase, &failed));
+    EXPECT_EQ(failed, "untouched");
+    for (bool reopen : {false, true}) {
+        const SettingsStore& s = reopen ? Reopened() : *store_;
+        ExpectOnly(s, "coins", 5);
+        ExpectOnly(s, "owned", 1);
+        ExpectOnly(s, "active", std::string("Ak47"));
+        ExpectOnly(s, "wear", 0.5f);
+    }
+    // Of two writes to one key the later wins, under its own type.
+    engine::SettingsChange twice;
+    twice.SetInt("coins", 1).SetString("coins", "none left");
+    EXPECT_TRUE(store_->Commit(twice));
+    ExpectOnly(Reopened(), "coins", std::string("none left"));
+}
+
 TEST_P(StoreTest, AllListsEntriesSortedByKeyWithValuesAsText) {
     ASSERT_TRUE(store_->SetInt("zoom", -42));
     ASSERT_TRUE(store_->SetFloat("audio.volume", 0.1f));
@@ -422,6 +477,21 @@ TEST_F(FileStoreTest, EarlierDamagedCopiesAreKeptAndCompanionFilesMoveAlong) {
     EXPECT_TRUE(store->SetString("name", "fresh"));
     store.reset();
     ExpectOnly(*OpenClean(), "name", std::string("fresh"));
+}
+
+TEST_F(FileStoreTest, ASecondCopyRefusesAWholeChangeNamingItsFirstKey) {
+    auto owner = OpenClean();
+    ASSERT_TRUE(owner->SetInt("coins", 12));
+    std::string message;
+    auto second = Open(&message);
+    engine::SettingsChange change;
+    change.SetInt("coins", 0).SetInt("owned", 1);
+    std::string failed;
+    EXPECT_FALSE(second->Commit(change, &failed));
+    EXPECT_EQ(failed, "coins");
+    ExpectOnly(*second, "coins", 12);
+    ExpectOnly(*second, "owned", std::nullopt);
+    ExpectOnly(*owner, "owned", std::nullopt);
 }
 
 TEST_F(FileStoreTest, FileLockedByAnotherCopyIsReportedAndWritesFailPromptly) {

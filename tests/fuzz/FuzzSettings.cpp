@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "ui/RepairPanels.h"
 #include "ui/ResultScreens.h"
 
 namespace {
@@ -119,14 +120,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sink += game::MemberName(GameModel::GetActivePistol()) +
             game::MemberName(GameModel::GetActiveMainWeapon()) +
             game::MemberName(GameModel::GetActiveArmor()) + game::MemberName(GameModel::GetActiveHelmet());
+    // What the repair panels show and charge for a stored share: any float at all must give a text and a
+    // price from 0 to 100.
+    auto panel = [&](float stored) {
+        const int price = game::RepairPanel::Price(stored);
+        if (price < 0 || price > 100) __builtin_trap();
+        sink += game::RepairPanel::PercentText(stored) + game::NumberText::Whole(price);
+    };
     ReadEach<game::WeaponType>([&](game::WeaponType w) {
         (void)GameModel::IsWeaponPurchased(w);
         sink += game::NumberText::TwoDigits(GameModel::GetGunCondition(w) * 100) +
                 game::NumberText::TwoDigits(GameModel::GetWeaponAmmo(w) * 100);
+        panel(GameModel::GetGunCondition(w));
+        panel(GameModel::GetWeaponAmmo(w));
     });
     ReadEach<game::ArmorType>([&](game::ArmorType a) {
         (void)GameModel::IsArmorPurchased(a);
         sink += game::NumberText::TwoDigits(GameModel::GetArmorCondition(a) * 100);
+        panel(GameModel::GetArmorCondition(a));
     });
     ReadEach<game::HelmetType>([&](game::HelmetType h) { (void)GameModel::IsHelmetPurchased(h); });
     return sink.empty();  // never: keeps the texts from being optimised away

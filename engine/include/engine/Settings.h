@@ -2,6 +2,8 @@
 //
 // Every read names a default, returned when the key is absent or was written under another type. Every
 // write goes through to storage at once, in its own transaction, and reports success; nothing throws.
+// Writes that must not be half done (a purchase: the coins, the purchased flag and the equipped item)
+// go together as one SettingsChange: Commit stores all of them in one transaction or none of them.
 // Files live in SQLite (WAL journal); a damaged or unreadable file is moved aside by the copy that owns the
 // folder (see below), never deleted, and the store starts empty with a message saying where the old file
 // went.
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -33,6 +37,32 @@ struct SettingEntry {
     std::string key;
     SettingType type;
     std::string value;  // the value as text: decimal integer, shortest round-trip float, or the text itself
+};
+
+// Writes collected to be stored together (SettingsStore::Commit), in the order they were added.
+class SettingsChange {
+  public:
+    using Value = std::variant<int, float, std::string>;
+    struct Write {
+        std::string key;
+        Value value;
+    };
+
+    SettingsChange& Set(std::string key, Value value) {
+        writes_.push_back({std::move(key), std::move(value)});
+        return *this;
+    }
+    SettingsChange& SetInt(std::string key, int value) { return Set(std::move(key), value); }
+    SettingsChange& SetFloat(std::string key, float value) { return Set(std::move(key), value); }
+    SettingsChange& SetString(std::string key, std::string value) {
+        return Set(std::move(key), std::move(value));
+    }
+
+    const std::vector<Write>& Writes() const { return writes_; }
+    bool Empty() const { return writes_.empty(); }
+
+  private:
+    std::vector<Write> writes_;
 };
 
 class SettingsStore {
@@ -58,6 +88,13 @@ class SettingsStore {
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     virtual bool DeleteKey(const std::string& key) = 0;
 
+    // Stores every write of `change` in one transaction: afterwards the store holds all of them (true) or,
+    // on failure, none of them, every key reading as before. Of two writes to one key the later wins. A
+    // single write is exactly SetInt, SetFloat or SetString (they are this with one write); an empty change
+    // stores nothing and succeeds. On failure `failedKey`, when given, names the write that was refused:
+    // the first one when the store refuses every write, the last one when the final commit failed.
+    virtual bool Commit(const SettingsChange& change, std::string* failedKey = nullptr) = 0;
+
     virtual StoreAccess Access() const = 0;
 
     // Every stored entry, sorted by key.
@@ -65,6 +102,9 @@ class SettingsStore {
 
     // Test hook: while set, every write fails (returns false) and changes nothing.
     virtual void SimulateWriteFailure(bool fail) = 0;
+    // Test hook: while set (not empty), a write of this key fails and changes nothing; inside a change
+    // it fails after the writes before it went to storage, so the whole change must be rolled back.
+    virtual void SimulateWriteFailureOf(const std::string& key) = 0;
 };
 
 }  // namespace engine
