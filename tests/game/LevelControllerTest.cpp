@@ -49,7 +49,7 @@ std::string LevelsScene(const std::string& controllerName) {
     { "name": ")" +
            controllerName +
            R"(", "components": [ { "type": "GameControllerLevels", "_gameView": "View",
-        "_applyLevelSettings": "Lighting" } ] }
+        "_applyLevelSettings": "Lighting", "_musicPrefab": "Game/Music" } ] }
 ] })";
 }
 
@@ -70,6 +70,9 @@ class LevelControllerTest : public ::testing::Test {
         for (int n = 1; n <= GameModel::LevelIndexMax; ++n)
             db.AddSceneText("Level" + std::to_string(n), LevelScene(n), errors);
         db.AddSceneText("Menu", R"({ "objects": [ { "name": "LevelList" } ] })", errors);
+        db.AddTemplateText("Game/Music",
+                           R"({ "name": "Music", "components": [ { "type": "DontDestroyOnLoad" } ] })",
+                           errors);
         db.AddSceneText("Survival", R"({ "objects": [ { "name": "Arena" } ] })", errors);
         EXPECT_TRUE(errors.empty());
         GameModel::ResetProcessState();
@@ -111,6 +114,13 @@ TEST_F(LevelControllerTest, SetUpResetsTheMatchAddsTheChosenLevelAndShowsTheGame
     EXPECT_TRUE(Shown("Game"));
     EXPECT_EQ(rt.ScenesVisited(), (std::vector<std::string>{"GameLevels", "Level4"}));
     EXPECT_EQ(rt.CurrentSceneName(), "GameLevels");
+    // The music, once: it outlives the reload, and the next controller finds it by its name.
+    ASSERT_NE(rt.Find("Music"), nullptr);
+    Controller()->OnRestart();
+    rt.Run(2);
+    int music = 0;
+    for (engine::GameObject* o : rt.RootObjects()) music += o->Name() == "Music";
+    EXPECT_EQ(music, 1);
 }
 
 TEST_F(LevelControllerTest, AnEmptyEnemyListWinsTwoSecondsAfterTheFirstFramePastFiveSeconds) {
