@@ -1,4 +1,5 @@
-// Assets that tests add to a content database by hand: a sound or a clip with its length.
+// Assets that tests add to a content database by hand: a sound or a clip with its length, or any other
+// asset by kind and name.
 #pragma once
 
 #include <string>
@@ -26,6 +27,15 @@ inline engine::ClipRef AddClip(engine::ContentDatabase& db, const std::string& n
     a.loop = loop;
     a.events = std::move(events);
     return engine::ClipRef(&db.AddAsset(std::move(a)));
+}
+
+// A material, mesh, sprite or texture with its defaults: AddAsset<engine::SpriteRef>(db, "Decal").
+template <class R>
+inline R AddAsset(engine::ContentDatabase& db, const std::string& name) {
+    engine::Asset a;
+    a.name = name;
+    a.kind = R::kKind;
+    return R(&db.AddAsset(std::move(a)));
 }
 
 }  // namespace test_assets

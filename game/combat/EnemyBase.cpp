@@ -6,6 +6,7 @@
 #include "core/GameModel.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 
 namespace game {
@@ -65,6 +66,16 @@ void EnemyBase::FindClosestTarget() {
     }
 
     _target = candidate;
+}
+
+float EnemyBase::DistanceTo(const engine::GameObject& other) const {
+    return engine::Distance(other.GetTransform().Position(), GetTransform().Position());
+}
+
+bool EnemyBase::CastSightRay(const engine::GameObject& target, engine::RaycastHit& hit) const {
+    const engine::Vector3 origin = GetTransform().Position() + engine::Vector3{0, kSightHeight, 0};
+    return engine::Physics::Raycast(origin, target.GetTransform().Position() - origin,
+                                    engine::kUnlimitedDistance, engine::kDefaultRaycastLayers, hit);
 }
 
 engine::Vector3 EnemyBase::RandomBloodPoint() const {

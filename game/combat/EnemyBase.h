@@ -20,6 +20,11 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
+namespace engine {
+class GameObject;
+struct RaycastHit;
+}  // namespace engine
+
 namespace game {
 
 // The kinds of enemy.
@@ -58,6 +63,8 @@ class EnemyBase : public engine::Behaviour {
 
     // Farther than this nothing is chosen as a target.
     static constexpr float kMaxTargetDistance = 10000.0f;
+    // The kinds that look before they shoot or throw cast their sight ray from this far above their feet.
+    static constexpr float kSightHeight = 2.0f;
 
     // The damage entry of every weapon, grenade and enemy. `byPlayer` is true only for the local player's
     // weapons and grenades; it decides whether a death pays rewards. Health falls by `damage`, the kind
@@ -92,6 +99,13 @@ class EnemyBase : public engine::Behaviour {
     virtual void OnDisableOverride() {}
     virtual void OnGetDamage(bool /*byPlayer*/) {}
     virtual void OnDie(bool /*byPlayer*/) {}
+
+    // Between this enemy's position and the other object's.
+    float DistanceTo(const engine::GameObject& other) const;
+    // The sight ray: from kSightHeight above the feet toward the target's origin, of unlimited length, over
+    // the default layers (sensors on layer 2 are left out). True with `hit` filled when it hits anything;
+    // each kind decides what the hit means.
+    bool CastSightRay(const engine::GameObject& target, engine::RaycastHit& hit) const;
 
     void OnCreate() override;
     void OnFrame() override;

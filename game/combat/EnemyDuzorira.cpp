@@ -30,12 +30,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-// The speed of a player's character body; 0 for a body without one.
-float BodySpeed(const GameObject& body) {
-    auto* controller = body.GetComponentInChildren<engine::CharacterController>();
-    return controller ? controller->Velocity().Length() : 0.0f;
-}
-
 bool IsSingleShot(WeaponType weapon) {
     WeaponClass c = WeaponData::GetWeaponClass(weapon);
     return c == WeaponClass::Pistol || c == WeaponClass::Rifle;
@@ -265,11 +259,9 @@ void EnemyDuzorira::UpdateLineOfSight() {
     }
     // Only scenery blocks sight: objects without a parent. Bodies are built of child objects, so another
     // soldier in the way, or the target's own parts, do not.
-    Vector3 origin = GetTransform().Position() + Vector3{0, kSightHeight, 0};
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, target->GetTransform().Position() - origin,
-                                 engine::kUnlimitedDistance, engine::kDefaultRaycastLayers, hit) &&
-        hit.object && hit.object != target && !hit.object->GetTransform().Parent()) {
+    if (CastSightRay(*target, hit) && hit.object && hit.object != target &&
+        !hit.object->GetTransform().Parent()) {
         _canSeeTarget = false;
         _timeSeeingPlayer = 0;
         return;
@@ -293,14 +285,14 @@ void EnemyDuzorira::FireShot() {
     if (targetIsPlayer) {
         if (GameObject* soldier = PlayerBody::Soldier()) {
             float rate = damage * 3;
-            if (BodySpeed(*soldier) > 2) rate = damage * 3 * 0.3f;
+            if (PlayerBody::Speed(*soldier) > 2) rate = damage * 3 * 0.3f;
             if (!(_headRenderer && _headRenderer->IsVisible())) rate *= 0.2f;
             GameModel::DamagePlayer(rate * dt);
             GameModel::RaisePlayerHit();
             lastShotTime = Now();
         } else if (GameObject* zombie = PlayerBody::Zombie()) {
             float rate = damage;
-            if (BodySpeed(*zombie) > 2) rate *= 0.3f;
+            if (PlayerBody::Speed(*zombie) > 2) rate *= 0.3f;
             if (!(_headRenderer && _headRenderer->IsVisible())) rate *= 0.2f;
             GameModel::DamagePlayer(rate * dt);
             GameModel::RaisePlayerHit();
@@ -501,7 +493,7 @@ float EnemyDuzorira::FrameTime() const {
 
 float EnemyDuzorira::DistanceToTarget() const {
     GameObject* target = _target.Get();
-    return target ? engine::Distance(target->GetTransform().Position(), GetTransform().Position()) : 0.0f;
+    return target ? DistanceTo(*target) : 0.0f;
 }
 
 namespace {

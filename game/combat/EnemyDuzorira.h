@@ -69,7 +69,6 @@ class EnemyDuzorira : public EnemyBase {
 
     static constexpr float kStepInterval = 0.33f;     // idle and move work at most this often
     static constexpr float kSightInterval = 0.29f;    // the sight test runs at most this often
-    static constexpr float kSightHeight = 2.0f;       // the sight ray starts this far above the feet
     static constexpr float kRangeMargin = 2.0f;       // idle leaves for move beyond range + this
     static constexpr float kSeeingTimeToStop = 0.3f;  // the move state stops after this much sight
     static constexpr float kCloseRange = 4.0f;        // shoots on without sight this close

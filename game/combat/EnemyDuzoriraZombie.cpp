@@ -288,10 +288,6 @@ bool EnemyDuzoriraZombie::AnyClipPlaying() const {
     return animation && animation->IsPlaying();
 }
 
-float EnemyDuzoriraZombie::DistanceTo(const GameObject& other) const {
-    return engine::Distance(other.GetTransform().Position(), GetTransform().Position());
-}
-
 void EnemyDuzoriraZombie::KeepYawOnly() {
     GetTransform().SetEulerAngles({0, GetTransform().EulerAngles().y, 0});
 }

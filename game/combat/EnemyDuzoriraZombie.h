@@ -90,7 +90,6 @@ class EnemyDuzoriraZombie : public EnemyBase {
 
     void PlayClip(const std::string& name);
     bool AnyClipPlaying() const;
-    float DistanceTo(const engine::GameObject& other) const;
     void KeepYawOnly();
     void ReportOnce(bool& reported, const std::string& what);
 

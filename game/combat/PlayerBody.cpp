@@ -3,6 +3,8 @@
 #include "core/GameModel.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Object.h"
+#include "engine/Physics.h"
 
 namespace game {
 
@@ -25,6 +27,11 @@ engine::GameObject* PlayerBody::Zombie() {
 engine::GameObject* PlayerBody::Local() {
     if (engine::GameObject* soldier = Soldier()) return soldier;
     return Zombie();
+}
+
+float PlayerBody::Speed(const engine::GameObject& body) {
+    auto* controller = body.GetComponentInChildren<engine::CharacterController>();
+    return controller ? controller->Velocity().Length() : 0.0f;
 }
 
 }  // namespace game

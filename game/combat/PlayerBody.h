@@ -22,6 +22,9 @@ class PlayerBody {
     static engine::GameObject* Zombie();
     // The local player of either side: the soldier if there is one, else the zombie-side player.
     static engine::GameObject* Local();
+    // How fast a player's character body moved over its last frame; 0 for a body without one. Enemies
+    // hit a running player less hard.
+    static float Speed(const engine::GameObject& body);
 };
 
 }  // namespace game

@@ -95,4 +95,12 @@ std::string NumberText::Fixed(double value, int places, int minIntegerDigits) {
     return out;
 }
 
+std::string NumberText::General(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*g", kSignificantDigits, value);
+    return buf;
+}
+
 }  // namespace game

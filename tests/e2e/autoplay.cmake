@@ -8,6 +8,8 @@
 #   LEVELS    ON: the level mode's checks (below): the start scene is a level scene
 #   GOLDEN    a pinned summary file (optional): the JSON summary must equal it byte for byte. A change of game
 #             behaviour shows here first; if it is meant, rerun scripts/regen-goldens and say so in the commit.
+#   KILLS     at least this many kills counted (optional)
+#   CLEAN     ON: the run's log must hold no error line
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -72,6 +74,20 @@ endif()
 string(FIND "${printed}" "\nsummary\n" at)
 if(NOT (at GREATER -1))
   fail("no summary printed")
+endif()
+
+if(DEFINED KILLS)
+  string(JSON kills GET "${summary}" kills total)
+  if(kills LESS KILLS)
+    fail("${kills} kills, fewer than ${KILLS}")
+  endif()
+endif()
+if(CLEAN)
+  file(STRINGS ${WORK}/a.log errors REGEX "^Error: ")
+  if(errors)
+    list(GET errors 0 first_error)
+    fail("the log holds error lines, the first: ${first_error}")
+  endif()
 endif()
 
 if(ARENA)

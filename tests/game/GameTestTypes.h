@@ -1,10 +1,19 @@
-// The registry every game test builds on: the engine's types, the game's, and the tests' own enemy kit.
+// What every game test builds on: the registry (the engine's types, the game's and the tests' own enemy
+// kit), the shipped content, frame options and the least arena.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "GameTypes.h"
 #include "TestTargetEnemy.h"
+#include "engine/Content.h"
 #include "engine/EngineTypes.h"
 #include "engine/Registry.h"
+#include "engine/Runtime.h"
 
 namespace game_test {
 
@@ -17,6 +26,26 @@ inline const engine::Registry& GameTypes() {
         return r;
     }();
     return reg;
+}
+
+// The shipped content with its assets, read once per registry; it outlives every runtime that uses it.
+inline engine::ContentDatabase& ShippedContent(const engine::Registry& registry = GameTypes()) {
+    static std::map<const engine::Registry*, std::unique_ptr<engine::ContentDatabase>> databases;
+    std::unique_ptr<engine::ContentDatabase>& db = databases[&registry];
+    if (!db) {
+        db = std::make_unique<engine::ContentDatabase>(TARNVALE_CONTENT, registry);
+        std::vector<engine::ContentError> errors;
+        EXPECT_TRUE(db->LoadAssets(errors));
+        for (const engine::ContentError& e : errors) ADD_FAILURE() << e.ToString();
+    }
+    return *db;
+}
+
+// Runtime options stepping frames of `frameTime`.
+inline engine::RuntimeOptions FramesOf(float frameTime) {
+    engine::RuntimeOptions o;
+    o.frameTime = frameTime;
+    return o;
 }
 
 // The least arena: the controller, the player's object, its spawn points and an enemy spawner without

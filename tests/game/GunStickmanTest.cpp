@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTestTypes.h"
 #include "GameTypes.h"
 #include "TestTargetEnemy.h"
 #include "combat/DuzoriraWeaponsView.h"
@@ -43,28 +44,10 @@ using State = EnemyDuzorira::State;
 
 namespace {
 
-// Walks the player's character body sideways at a steady speed, as a strafing player does.
-class StrafingWalker : public engine::Behaviour {
-  public:
-    float speed = 3;
-
-  protected:
-    void OnFrame() override {
-        if (auto* body = GetGameObject().GetComponent<engine::CharacterController>())
-            body->Move(Vector3{speed, 0, 0} * GetRuntime().DeltaTime());
-    }
-};
+using game_test::StrafingWalker;
 
 const engine::Registry& Types() {
-    static const engine::Registry reg = [] {
-        engine::Registry r;
-        engine::RegisterEngineTypes(r);
-        RegisterGameTypes(r);
-        game_test::RegisterCombatTestTypes(r);
-        r.Register<StrafingWalker>("GunStickmanTestWalker");
-        return r;
-    }();
-    return reg;
+    return game_test::GameTypes();
 }
 
 constexpr float kFrame = 0.05f;

@@ -20,6 +20,7 @@
 #include "engine/Ui.h"
 #include "ui/GameUIView.h"
 #include "ui/GameUIViewLevels.h"
+#include "ui/ResultScreens.h"
 
 using namespace game;
 using engine::GameObject;
@@ -538,6 +539,12 @@ TEST_F(HudTest, WinBannerShowsOnceWithTheWinnersLineATenthOfASecondLater) {
     const Case cases[] = {{true, false}, {false, true}, {true, true}};
     for (const Case& c : cases) {
         GameUIView* v = Arena();
+        // The banner books the won mission and opens the side selection (tested with the controller): here
+        // only what it shows.
+        auto* booking = v->_missionComplete->GetGameObject().GetComponent<MissionCompleteUI>();
+        ASSERT_NE(booking, nullptr);
+        rt.Destroy(booking);
+        rt.Step();
         v->SetMissionCompleteUI(c.redWins);
         EXPECT_TRUE(v->MissionCompleteShown());
         EXPECT_TRUE(Shown(v->_missionComplete));

@@ -5,6 +5,8 @@
 
 #include "TestAssets.h"
 
+#include "FrameSteps.h"
+
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -24,6 +26,8 @@ using namespace engine;
 using namespace game;
 
 namespace {
+
+using game_test::QuarterSecondFrames;
 
 // Notes, at its own creation, whether the object named "Keeper" is already marked to survive loads. It is
 // created before anything else in its scene.
@@ -49,13 +53,6 @@ const Registry& Types() {
         return r;
     }();
     return reg;
-}
-
-RuntimeOptions QuarterSecondFrames() {
-    RuntimeOptions o;
-    o.frameTime = 0.25f;  // exact in binary, so sums land exactly on the limits
-    o.maxFrameTime = 1.0f;
-    return o;
 }
 
 class LifetimeTest : public ::testing::Test {

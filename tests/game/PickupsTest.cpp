@@ -941,20 +941,22 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 }
 
 // The physics world tests trigger overlaps only for objects that listen; among the game's and the engine's
-// classes only the pickups and the tutorial's volumes do, so an enemy's hit zones sinking into floors and
-// bodies cost nothing.
+// classes only the pickups, the hub's and the tutorial's volumes and a grenade's blast do, so an enemy's hit
+// zones sinking into floors and bodies cost nothing.
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
                                            "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
-    // Besides the pickups, the hub's doors and in-world buttons and the tutorial's volumes go off on
-    // contact.
+    // Besides the pickups, the hub's doors and in-world buttons, the tutorial's volumes, a grenade's blast
+    // and the volume that wakes a scenery animator go off on contact.
     const std::set<std::string> hub = {"TeamSelectDoor",
                                        "ExitDoor",
                                        "SceneButton",
                                        "TutorialExcellent",
                                        "TutorialShootTrigger",
                                        "TutorialFinishDoor",
-                                       "TrainingEnemyActivateTrigger"};
+                                       "TrainingEnemyActivateTrigger",
+                                       "GrenadeExplosion",
+                                       "AnimationTrigger"};
     // And the levels' finish, harmful and restart volumes.
     const std::set<std::string> levels = {"GameFinishTrigger", "GameHealthDecreaseTrigger",
                                           "GameRestartTrigger"};

@@ -9,6 +9,7 @@
 #include "core/GameModel.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 
@@ -61,12 +62,25 @@ class TestTargetEnemy : public game::EnemyBase {
 // Any component can fill the player handles: combat code only asks them for their object.
 class StandInPlayer : public engine::Behaviour {};
 
+// Walks the player's character body sideways at a steady speed, as a strafing player does.
+class StrafingWalker : public engine::Behaviour {
+  public:
+    float speed = 3;
+
+  protected:
+    void OnFrame() override {
+        if (auto* body = GetGameObject().GetComponent<engine::CharacterController>())
+            body->Move(engine::Vector3{speed, 0, 0} * GetRuntime().DeltaTime());
+    }
+};
+
 inline void RegisterCombatTestTypes(engine::Registry& registry) {
     // Not "TestTargetEnemy": the game registers its own shooting-range target under that name.
     registry.Register<TestTargetEnemy, game::EnemyBase>("TestKitTargetEnemy")
         .Field("_registerOnStart", &TestTargetEnemy::_registerOnStart)
         .Field("_removeOnDie", &TestTargetEnemy::_removeOnDie);
     registry.Register<StandInPlayer>("StandInPlayer");
+    registry.Register<StrafingWalker>("TestKitStrafingWalker");
 }
 
 // A soldier player standing at `position` (its object is the player's body).

@@ -5,6 +5,7 @@
 // Its companions: the idle groans and the zombie tip panel.
 #include <gtest/gtest.h>
 
+#include "CreatureYard.h"
 #include "GameTestTypes.h"
 
 #include <algorithm>
@@ -45,15 +46,8 @@ const engine::Registry& Types() {
     return game_test::GameTypes();
 }
 
-// The shipped content; it outlives every runtime that uses it.
 engine::ContentDatabase& Content() {
-    static engine::ContentDatabase db(TARNVALE_CONTENT, Types());
-    static const bool loaded = [] {
-        std::vector<engine::ContentError> errors;
-        return db.LoadAssets(errors) && errors.empty();
-    }();
-    EXPECT_TRUE(loaded);
-    return db;
+    return game_test::ShippedContent();
 }
 
 constexpr const char* kKillLine = "Log event = v1.06  ( Hard ) Killed Enemy Zombie Duzorira";
@@ -81,16 +75,10 @@ void Draws(const std::vector<float>& values) {
     engine::Random::Script(values.data(), static_cast<int>(values.size()));
 }
 
-engine::RuntimeOptions Frames(float frameTime) {
-    engine::RuntimeOptions o;
-    o.frameTime = frameTime;
-    return o;
-}
-
 // One small arena: a 160 x 160 navigation floor whose top is at y = 0, and a fresh game model.
 class Arena {
   public:
-    explicit Arena(float frameTime = kFrame) : rt(Types(), &Content(), Frames(frameTime)) {
+    explicit Arena(float frameTime = kFrame) : rt(Types(), &Content(), game_test::FramesOf(frameTime)) {
         GameModel::ResetProcessState();
         GameModel::health = 1;
         playerHits = enemiesKilled = zombiesKilled = 0;
@@ -188,16 +176,7 @@ TEST_F(ZombieStickmanTest, TemplateBuildsCleanlyStandsOnTheMeshAndIsFoundByThePl
         SCOPED_TRACE(gunHeight);
         Vector3 gun = {0, gunHeight, 12};
         Vector3 toward = (PositionOf(zombie.Get()) - Vector3{0, 0, 12}).Normalized();
-        EnemyBase* found = nullptr;
-        for (int k = -9; k <= 7 && !found; ++k) {
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(gun + Vector3{0, static_cast<float>(k), 0}, toward, 400,
-                                          engine::kDefaultRaycastLayers, hit))
-                continue;
-            if (hit.object->CompareTag("Enemy")) found = hit.object->GetComponent<EnemyBase>();
-            if (hit.object->CompareTag("EnemyHitZone")) found = hit.object->GetComponentInParent<EnemyBase>();
-        }
-        EXPECT_EQ(found, zombie.Get());
+        EXPECT_EQ(game_test::FoundByTheAim(gun, toward), zombie.Get());
     }
 }
 
