@@ -10,6 +10,7 @@
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
 #include "combat/EnemyBase.h"
+#include "combat/LevelSettings.h"
 #include "combat/Pickups.h"
 #include "combat/TrainingEnemy.h"
 #include "core/GameModel.h"
@@ -21,6 +22,7 @@
 #include "flow/Menus.h"
 #include "flow/Tutorial.h"
 #include "ui/GameUIView.h"
+#include "ui/GameUIViewLevels.h"
 #include "ui/Notifications.h"
 #include "ui/RepairPanels.h"
 #include "ui/Store.h"
@@ -77,12 +79,17 @@ game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 fr
     return best;
 }
 
+// An object that is there to be seen.
+bool Shows(const engine::ObjectRef& object) {
+    const engine::GameObject* o = object.Get();
+    return o && o->ActiveInHierarchy() && !o->IsDestroyPending();
+}
+
 // The display's button, when the display shows it.
 engine::GameObject* ShownButton(engine::ObjectRef game::GameUIView::*which) {
     game::GameUIView* view = game::GameUIView::Instance.Get();
-    if (!view) return nullptr;
-    engine::GameObject* button = (view->*which).Get();
-    return button && button->ActiveInHierarchy() && !button->IsDestroyPending() ? button : nullptr;
+    if (!view || !Shows(view->*which)) return nullptr;
+    return (view->*which).Get();
 }
 
 bool Shown(const engine::GameObject* object) {
@@ -277,6 +284,70 @@ std::optional<engine::Vector3> AutoPlayer::RoadGoal(engine::Runtime& runtime, in
     return std::nullopt;
 }
 
+bool AutoPlayer::DriveLevelPanels(engine::Runtime& runtime, double now) {
+    const char* press = nullptr;
+    for (game::GameUIViewLevels* view : runtime.FindComponents<game::GameUIViewLevels>()) {
+        if (Shows(view->_uiGameWin))
+            press = "OnNextLevel";
+        else if (Shows(view->_uiGameOver))
+            press = "OnRestart";
+    }
+    if (!press) {
+        levelPanelSince_.reset();
+        return false;
+    }
+    if (!levelPanelSince_) levelPanelSince_ = now;
+    if (now - *levelPanelSince_ < kClickPause || now - lastPress_ < kClickPause) return false;
+    // The panels' buttons reach the controller through the display, naming what they do.
+    engine::GameObject* button = ButtonBoundTo(runtime, "CallController", std::string(press));
+    if (!button || !engine::Ui::Click(*button)) return false;
+    lastPress_ = now;
+    levelPanelSince_.reset();
+    return true;
+}
+
+std::optional<engine::Vector3> AutoPlayer::LevelGoal(const engine::Runtime& runtime, engine::Vector3 from) {
+    std::optional<engine::Vector3> nearest;
+    float best = std::numeric_limits<float>::max();
+    for (game::GameFinishTrigger* finish : runtime.FindComponents<game::GameFinishTrigger>()) {
+        if (!finish->Enabled() || !Standing(*finish)) continue;
+        const engine::Vector3 at = finish->GetTransform().Position();
+        if (float d = engine::Distance(Flat(from), Flat(at)); d < best) {
+            best = d;
+            nearest = at;
+        }
+    }
+    return nearest;
+}
+
+engine::Vector3 AutoPlayer::LevelWaypoint(engine::Vector3 from, engine::Vector3 finish, double now) {
+    LevelWalk& w = levelWalk_;
+    if (w.detour && now < w.detourUntil) return *w.detour;
+    w.detour.reset();
+    const float distance = engine::Distance(Flat(from), Flat(finish));
+    if (!w.walkedInFrame || now - w.since <= kStuckTime || distance < w.best - kStuckProgress) return finish;
+    // Stuck: off to one side, a little forward, the other side next time.
+    const engine::Vector3 ahead = Flat(finish - from).Normalized();
+    const engine::Vector3 aside{ahead.z * w.side, 0, -ahead.x * w.side};
+    w.side = -w.side;
+    w.detour = from + (aside + ahead * 0.3f) * kDetourLength;
+    w.detourUntil = now + kDetourTime;
+    w.since = w.detourUntil;
+    w.best = distance;
+    return *w.detour;
+}
+
+void AutoPlayer::NoteLevelWalk(float distance, bool walked, double now, uint64_t frame) {
+    LevelWalk& w = levelWalk_;
+    // Turning on the spot or stopping to fight is no sign of a blocked way: the count starts again.
+    const bool steady = walked && w.walkedInFrame && *w.walkedInFrame + 1 == frame;
+    w.walkedInFrame = walked ? std::optional<uint64_t>(frame) : std::nullopt;
+    if (!steady || distance < w.best - kStuckProgress) {
+        w.best = distance;
+        w.since = now;
+    }
+}
+
 // ---- geometry ----
 
 float AutoPlayer::AngleTo(engine::Vector3 from, engine::Vector3 forward, engine::Vector3 to) {
@@ -317,6 +388,7 @@ float AutoPlayer::SoldierStick(float degrees, int comfortSetting, float frameTim
 void AutoPlayer::Drive(engine::Runtime& runtime) {
     const double now = runtime.UnscaledTime();
     bool shopping = false;
+    DriveLevelPanels(runtime, now);
     game::DuzoriraControllerZombie* zombie = game::GameModel::zombiePlayer.Get();
     game::DuzoriraController* soldier = game::GameModel::player.Get();
     Side side = Side::None;
@@ -433,7 +505,12 @@ void AutoPlayer::DriveSoldier(engine::Runtime& runtime, engine::GameObject& body
         }
     }
     if (!enemy || enemyDistance > kNearEnemy) {
-        if (engine::GameObject* pickup = ChoosePickup(runtime, position, false, now)) {
+        if (std::optional<engine::Vector3> finish = LevelGoal(runtime, position)) {
+            goal_.Reset();
+            goTo(LevelWaypoint(position, *finish, now), 0);
+            NoteLevelWalk(engine::Distance(Flat(position), Flat(*finish)), walk > 0, now,
+                          runtime.FrameCount());
+        } else if (engine::GameObject* pickup = ChoosePickup(runtime, position, false, now)) {
             NoteWalkProgress(pickup, goTo(pickup->GetTransform().Position(), 0), now);
         } else if (enemy) {
             goal_.Reset();

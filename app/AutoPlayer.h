@@ -58,6 +58,15 @@
 // training dummy's trigger still standing, then, with every woken dummy down, the finish door; in the hub the
 // door of its side. Training dummies are targets whatever side it plays.
 //
+// The levels. A level won by a finish volume is walked to that volume whenever no enemy stands within
+// kNearEnemy (before pickups and farther enemies); a level won by clearing it is fought as anywhere else,
+// walking toward the enemies left. On the way to the finish, a walk that has come no nearer by
+// kStuckProgress for kStuckTime (a rock in the way) turns into a detour: kDetourTime toward a point
+// kDetourLength off to one side, the other side the next time, then on toward the finish. When the level
+// display shows its end panels it presses, kClickPause after the panel showed, the next-level button of a won
+// level and the restart button of a lost one; after the last level (the all-levels-complete panel) it presses
+// nothing.
+//
 // Deterministic: its own random stream is seeded from the run's seed and nothing reads the clock.
 #pragma once
 
@@ -116,6 +125,12 @@ class AutoPlayer {
     static constexpr const char* kStoreButtonName = "ButtonStore";
     static constexpr const char* kStoreBackButtonName = "ButtonBack";
 
+    // The detour on the way to a level's finish (see the top).
+    static constexpr float kStuckProgress = 1.0f;
+    static constexpr double kStuckTime = 2.0;
+    static constexpr double kDetourTime = 2.5;
+    static constexpr float kDetourLength = 15.0f;
+
     // Least time between two presses on the screens between matches (unscaled seconds), and before the
     // first one after a scene opened.
     static constexpr double kClickPause = 0.5;
@@ -156,6 +171,14 @@ class AutoPlayer {
     bool PressRoadButtons(engine::Runtime& runtime, double now);
     // Where the soldier walks when nothing else calls (see the top); none outside the tutorial and hub.
     static std::optional<engine::Vector3> RoadGoal(engine::Runtime& runtime, int side);
+    // Presses the level display's end panels' buttons (see the top); whether it pressed one.
+    bool DriveLevelPanels(engine::Runtime& runtime, double now);
+    // The nearest finish volume of the level, if it has one.
+    static std::optional<engine::Vector3> LevelGoal(const engine::Runtime& runtime, engine::Vector3 from);
+    // Where to walk on the way to `finish` now: the finish, or a detour's point.
+    engine::Vector3 LevelWaypoint(engine::Vector3 from, engine::Vector3 finish, double now);
+    // What the walk toward the finish came to this frame: its distance left, and whether it walked.
+    void NoteLevelWalk(float distance, bool walked, double now, uint64_t frame);
     void DriveSoldier(engine::Runtime& runtime, engine::GameObject& body, double now);
     void DriveZombie(engine::Runtime& runtime, engine::GameObject& body, double now);
     // The flat menu and its store (see the top); nothing outside a menu. Whether the visit still has the
@@ -177,6 +200,18 @@ class AutoPlayer {
     std::string scene_;  // the scene it last saw, and since when (unscaled)
     double sceneSince_ = 0;
     double lastPress_ = -1e9;
+    std::optional<double> levelPanelSince_;  // since when a level's end panel shows (unscaled)
+    // The walk toward a level's finish: the nearest it came and since when, the detour under way, and the
+    // side of the next one.
+    struct LevelWalk {
+        float best = 0;
+        double since = 0;
+        std::optional<uint64_t> walkedInFrame;  // the last frame it walked toward the finish
+        std::optional<engine::Vector3> detour;
+        double detourUntil = 0;
+        float side = 1;
+    };
+    LevelWalk levelWalk_;
     Side side_ = Side::None;
     Trigger trigger_;
     bool axesSet_ = false;  // it wrote the stick or the joystick and must zero them when done

@@ -1,21 +1,26 @@
 #include "ContentRules.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "combat/DuzoriraController.h"
+#include "combat/LevelSettings.h"
 #include "core/GameModel.h"
 #include "core/SceneNames.h"
 #include "engine/Content.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Registry.h"
+#include "engine/Rendering.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "flow/GameController.h"
+#include "flow/GameControllerLevels.h"
 #include "flow/Menus.h"
 #include "flow/PrivacyPolicy.h"
 #include "flow/Tutorial.h"
+#include "ui/GameUIViewLevels.h"
 #include "ui/LoadingScreens.h"
 #include "ui/Notifications.h"
 
@@ -121,12 +126,69 @@ void SideScene(SceneReport& r) {
     }
 }
 
+// ---- the level mode ----
+
+// The object a level scene looks for to tell that it was added by "GameLevels".
+constexpr const char* kLevelsController = "GameController";
+
+// "GameLevels": without its controller on the object of that name, every level scene it adds would load it
+// again, for ever.
+void LevelsScene(SceneReport& r) {
+    engine::GameObject* object = r.Runtime().Find(kLevelsController);
+    game::GameControllerLevels* c = object ? object->GetComponent<game::GameControllerLevels>() : nullptr;
+    if (!c) {
+        r.Error("", "",
+                std::string("no active object named \"") + kLevelsController +
+                    "\" with a GameControllerLevels: a level scene added here would take it for a level "
+                    "started on its own and load this scene again");
+        return;
+    }
+    r.Set(*c, "_gameView", c->_gameView);
+    r.Set(*c, "_applyLevelSettings", c->_applyLevelSettings);
+}
+
+// The level number of a scene named "Level" + 1 to 15.
+std::optional<int> LevelNumber(const std::string& scene) {
+    for (int n = 1; n <= game::GameModel::LevelIndexMax; ++n)
+        if (scene == "Level" + std::to_string(n)) return n;
+    return std::nullopt;
+}
+
+// A level scene: its loader with its own number, one fog style at most, and nothing "GameLevels" brings.
+void LevelScene(SceneReport& r, int number) {
+    engine::Runtime& rt = r.Runtime();
+    for (game::LoadGameController* l : r.Required<game::LoadGameController>(
+             "LoadGameController", "it brings up \"GameLevels\" when the level is started on its own"))
+        if (l->_levelIndex != number)
+            r.Error(PathOf(l->GetGameObject()), "_levelIndex",
+                    "must be " + std::to_string(number) + ", the scene's own number, not " +
+                        std::to_string(l->_levelIndex));
+    if (rt.FindComponents<game::LevelSettings>().size() > 1)
+        r.Error("", "", "more than one LevelSettings: only the first found would count");
+    if (engine::GameObject* o = rt.Find(kLevelsController))
+        r.Error(PathOf(*o), "",
+                "belongs in \"GameLevels\" only: this level would never bring up the level mode");
+    for (game::DuzoriraController* p : rt.FindComponents<game::DuzoriraController>())
+        r.Error(PathOf(p->GetGameObject()), "DuzoriraController", "the player comes with \"GameLevels\"");
+    for (engine::Camera* c : rt.FindComponents<engine::Camera>())
+        r.Error(PathOf(c->GetGameObject()), "Camera", "the camera comes with \"GameLevels\"");
+}
+
+// Every level the level mode can be asked for has its scene.
+void LevelScenesExist(const engine::ContentDatabase& db, std::vector<engine::ContentError>& errors) {
+    if (!db.SceneExists(game::scenes::kGameLevels)) return;
+    for (int n = 1; n <= game::GameModel::LevelIndexMax; ++n)
+        if (!db.SceneExists("Level" + std::to_string(n)))
+            errors.push_back({std::string("scenes/") + game::scenes::kGameLevels + ".json", "", "",
+                              "no scene \"Level" + std::to_string(n) + "\" for level " + std::to_string(n)});
+}
+
 // The rules of each scene the road names.
 const std::vector<std::pair<const char*, Rule>>& SceneRules() {
     static const std::vector<std::pair<const char*, Rule>> rules = {
         {game::scenes::kPrivacyPolicy, ConsentScene}, {game::scenes::kTutorial, TutorialScene},
         {game::scenes::kMainMenu, HubScene},          {game::scenes::kMenu, MenuScene},
-        {game::scenes::kSelectTeam, SideScene},
+        {game::scenes::kSelectTeam, SideScene},       {game::scenes::kGameLevels, LevelsScene},
     };
     return rules;
 }
@@ -162,8 +224,10 @@ std::vector<engine::ContentError> CheckSceneRules(engine::ContentDatabase& db,
         SceneReport report(runtime, scene, errors);
         for (const auto& [name, rule] : SceneRules())
             if (scene == name) rule(report);
+        if (std::optional<int> level = LevelNumber(scene)) LevelScene(report, *level);
         EveryScene(report, scene);
     }
+    LevelScenesExist(db, errors);
     engine::Log::ResetSink();
     return errors;
 }

@@ -10,6 +10,7 @@
 #include "core/GameModel.h"
 #include "engine/Object.h"
 #include "engine/Runtime.h"
+#include "ui/GameUIViewLevels.h"
 #include "ui/ResultScreens.h"
 
 namespace tarnvale {
@@ -80,6 +81,12 @@ std::string RunSummary::Text() const {
     for (size_t i = 0; i < matches.size(); ++i)
         out << "    match " << i + 1 << ": red " << matches[i].red << ", blue " << matches[i].blue << ", "
             << matches[i].winner << "\n";
+    if (!levels.empty()) {
+        out << "  levels: unlocked " << levelUnlocked << "\n";
+        for (const LevelPlayed& l : levels)
+            out << "    level " << l.level << ": " << l.result << ", " << Fixed(l.seconds, 2) << " s, kills "
+                << l.kills << "\n";
+    }
     out << "  stored:";
     for (const auto& [key, value] : storedKeys) out << " " << key << " " << value;
     out << (storedKeys.empty() ? " none\n" : "\n");
@@ -115,6 +122,16 @@ std::string RunSummary::JsonText() const {
         {"frames", frames},
         {"seconds", Round3(seconds)},
     };
+    // Only runs that played a level say so: the arena's summaries stay as they were.
+    if (!levels.empty()) {
+        nlohmann::json played = nlohmann::json::array();
+        for (const LevelPlayed& l : levels)
+            played.push_back({{"level", l.level},
+                              {"result", l.result},
+                              {"seconds", Round3(l.seconds)},
+                              {"kills", l.kills}});
+        document["levels"] = {{"played", played}, {"levelUnlocked", levelUnlocked}};
+    }
     return document.dump(2) + "\n";
 }
 
@@ -187,6 +204,8 @@ void SummaryRecorder::AfterFrame(engine::Runtime& runtime) {
     if (survived < lastSurvived_) EndSurvivalRun(lastSurvived_);
     lastSurvived_ = survived;
 
+    FollowLevels(runtime);
+
     for (game::TeamVictoryUI* screen : runtime.FindComponents<game::TeamVictoryUI>()) {
         engine::HandleId id = screen->Id();
         std::pair<unsigned, unsigned> key{id.index, id.generation};
@@ -196,6 +215,30 @@ void SummaryRecorder::AfterFrame(engine::Runtime& runtime) {
         victoryScreensSeen_.insert(key);
         summary_.matches.push_back({game::GameModel::redScore, game::GameModel::blueScore, winner});
     }
+}
+
+void SummaryRecorder::FollowLevels(engine::Runtime& runtime) {
+    const game::GameUIViewLevels* view = runtime.FindComponent<game::GameUIViewLevels>();
+    std::pair<unsigned, unsigned> key{0, 0};
+    if (view) key = {view->Id().index, view->Id().generation};
+    if (key != levelView_) {
+        // A display that comes up opens the level chosen; the one before, if undecided, was left.
+        levelView_ = key;
+        levelDecided_ = false;
+        if (view) summary_.levels.push_back({game::GameModel::LevelIndex, "unfinished", 0, 0});
+    }
+    if (!view || levelDecided_) return;
+    LevelPlayed& level = summary_.levels.back();
+    // Until the result shows, the level's clock and kills as they stand.
+    level.seconds = game::GameModel::timeSurvived;
+    level.kills = game::GameModel::kills;
+    if (Shown(view->_uiGameWin) || Shown(view->_uiGameComplete))
+        level.result = "won";
+    else if (Shown(view->_uiGameOver))
+        level.result = "lost";
+    else
+        return;
+    levelDecided_ = true;
 }
 
 RunSummary SummaryRecorder::Finish(engine::Runtime& runtime, long long frames) {
@@ -217,6 +260,7 @@ RunSummary SummaryRecorder::Finish(engine::Runtime& runtime, long long frames) {
     s.result = s.matches.empty() ? "none" : s.matches.back().winner;
     for (const auto& [key, fallback] : kStoredKeys)
         s.storedKeys.emplace_back(key, runtime.Settings().GetInt(key, fallback));
+    s.levelUnlocked = game::GameModel::GetLevelUnlocked();
     s.frames = frames;
     s.seconds = runtime.UnscaledTime();
     return s;

@@ -20,6 +20,11 @@
 //                    default where a key was never written): "AGREED_START_POLICY", "AGREED_POLICY",
 //                    "OPT_OUT_TOGGLE", "TUTORIAL_FINISHED", "CONFORT_SETTING", "ANTI_ALIASING",
 //                    "LOWER_RESOLUTION"
+//   levels           only when a level was played: each time the level display came up, the level, how it
+//                    ended ("won" when the win or all-complete panel showed, "lost" when the game-over
+//                    panel showed, "unfinished" when it was left or the run ended first), the level's clock
+//                    then (the game model's timeSurvived) and the match's kills then; and the stored
+//                    "LEVEL_UNLOCKED" at exit
 //   frames, seconds  frames run and simulated (unscaled) seconds
 //
 // Seconds are given to three decimals in the JSON and two in the text, so that runs compare exactly.
@@ -44,6 +49,14 @@ struct TeamMatchResult {
     bool operator==(const TeamMatchResult&) const = default;
 };
 
+struct LevelPlayed {
+    int level = 0;
+    std::string result;  // "won", "lost" or "unfinished"
+    double seconds = 0;
+    int kills = 0;
+    bool operator==(const LevelPlayed&) const = default;
+};
+
 struct RunSummary {
     std::vector<std::string> scenesVisited;
     double longestSurvived = 0;
@@ -65,6 +78,8 @@ struct RunSummary {
     int matchesPlayed = 0;
     std::vector<TeamMatchResult> matches;
     std::vector<std::pair<std::string, int>> storedKeys;  // in the order listed above
+    std::vector<LevelPlayed> levels;
+    int levelUnlocked = 1;
     long long frames = 0;
     double seconds = 0;
 
@@ -95,6 +110,8 @@ class SummaryRecorder {
     static void OnZombieKilled();
     static void OnSettingsChanged();
     void EndSurvivalRun(double seconds);
+    // Follows the level display: a new one opens a level, its end panels give the result.
+    void FollowLevels(engine::Runtime& runtime);
 
     static inline SummaryRecorder* current_ = nullptr;
 
@@ -107,6 +124,8 @@ class SummaryRecorder {
     int ownedSeen_ = 0;  // owned items after the last frame or store press
     double lastSurvived_ = 0;
     std::set<std::pair<unsigned, unsigned>> victoryScreensSeen_;  // by component handle
+    std::pair<unsigned, unsigned> levelView_{0, 0};  // the display of the level being followed, by handle
+    bool levelDecided_ = false;                      // its result has shown
 };
 
 }  // namespace tarnvale

@@ -668,9 +668,13 @@ void Runtime::CancelCallsOf(HandleId component) {
 }
 
 bool Runtime::IsInvoking(const Component& target, const std::string& method) const {
-    for (auto& c : calls_)
-        if (!c.cancelled && c.target == target.id_ && c.method == method) return true;
-    return false;
+    return PendingCalls(target, method) > 0;
+}
+
+size_t Runtime::PendingCalls(const Component& target, const std::string& method) const {
+    size_t n = 0;
+    for (auto& c : calls_) n += !c.cancelled && c.target == target.id_ && c.method == method;
+    return n;
 }
 
 void Runtime::RunDelayedCalls() {

@@ -77,6 +77,9 @@ void DuzoriraController::OnDisable() {
 void DuzoriraController::OnCreate() {
     WeaponData::Init();  // the class of the weapon in hand decides whether a shot stops by itself
     _gameView = GameUIView::Instance;
+    // A copy of the shared player template cannot be handed the display by the scene that holds it: the
+    // scene's level display stands in when none was set.
+    if (!_gameViewLevels) _gameViewLevels = GetRuntime().FindComponent<GameUIViewLevels>();
     GameModel::playerTransform = _playerFrontPoint;
     ReadComfortSetting();
     WeaponsAnimationDictionary.Fill();

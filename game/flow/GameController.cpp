@@ -28,6 +28,11 @@ engine::Runtime& Rt() {
 }
 }  // namespace
 
+void CreateMusicOnce(engine::Runtime& runtime, const engine::TemplateRef& musicPrefab) {
+    if (runtime.Find("Music") || !musicPrefab) return;
+    if (engine::GameObject* music = runtime.Instantiate(musicPrefab)) music->SetName(musicPrefab.Name());
+}
+
 void GameController::OnEnable() {
     GameModel::SubscribePlayerDied(PlainEvent::Bind<&GameController::SetGameOver>(this));
 }
@@ -77,10 +82,7 @@ void GameController::OnCreate() {
     // 10.
     SpawnPlayer();
     // 11.
-    if (!GetRuntime().Find("Music") && _musicPrefab) {
-        if (engine::GameObject* music = GetRuntime().Instantiate(_musicPrefab))
-            music->SetName(_musicPrefab.Name());
-    }
+    CreateMusicOnce(GetRuntime(), _musicPrefab);
     // 12.
     if (auto* spawner = _enemySpawner.Get())
         spawner->StartSpawn();

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "AppTestState.h"
 #include "AutoPlayer.h"
 #include "CommandLine.h"
 #include "Game.h"
@@ -41,12 +42,7 @@ const engine::Registry& Types() {
     return game_test::GameTypes();
 }
 
-void ResetGameState() {
-    game::GameModel::ResetProcessState();
-    game::WeaponData::ResetProcessState();
-    game::AnalyticsTracker::ResetProcessState();
-    game::UnitsRegistry::Reset();
-}
+using app_test::ResetGameState;
 
 engine::RuntimeOptions At72() {
     engine::RuntimeOptions o;

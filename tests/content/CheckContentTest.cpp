@@ -104,3 +104,51 @@ TEST(GameContent, SceneRulesReportWhatARoadSceneLacks) {
     };
     EXPECT_EQ(found, expected);
 }
+
+// The level mode: "GameLevels" without its controller on the object the level scenes look for, and level
+// scenes out of line, each reported once, and a level of 1 to 15 without its scene.
+TEST(GameContent, SceneRulesReportALevelModeWithoutItsControllerAndLevelsOutOfLine) {
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    game::RegisterGameTypes(registry);
+    engine::ContentDatabase db("/nonexistent", registry);
+    std::vector<engine::ContentError> errors;
+    db.AddSceneText("GameLevels", R"({ "objects": [
+        { "name": "Controller", "components": [ { "type": "GameControllerLevels" } ] } ] })",
+                    errors);
+    db.AddSceneText("Level1", R"({ "objects": [
+        { "name": "Loader", "components": [ { "type": "LoadGameController", "_levelIndex": 2 } ] },
+        { "name": "Fog", "components": [ { "type": "LevelSettings" }, { "type": "LevelSettings" } ] },
+        { "name": "GameController" },
+        { "name": "Eye", "components": [ { "type": "Camera" } ] } ] })",
+                    errors);
+    db.AddSceneText("Level2",
+                    R"({ "objects": [ { "name": "Fog", "components": [ { "type": "LevelSettings" } ] } ] })",
+                    errors);
+    for (int n = 3; n <= 14; ++n)  // and none for 15
+        db.AddSceneText("Level" + std::to_string(n),
+                        R"({ "objects": [ { "name": "Loader", "components": [ { "type": "LoadGameController",
+                            "_levelIndex": )" +
+                            std::to_string(n) + " } ] } ] }",
+                        errors);
+    ASSERT_TRUE(errors.empty());
+    std::vector<std::string> found;
+    for (const engine::ContentError& e : tarnvale::CheckSceneRules(db, registry))
+        found.push_back(e.ToString());
+    const std::vector<std::string> expected = {
+        "scenes/GameLevels.json: no active object named \"GameController\" with a GameControllerLevels: a "
+        "level "
+        "scene added here would take it for a level started on its own and load this scene again",
+        "scenes/Level1.json: Loader: _levelIndex: must be 1, the scene's own number, not 2",
+        "scenes/Level1.json: more than one LevelSettings: only the first found would count",
+        "scenes/Level1.json: GameController: belongs in \"GameLevels\" only: this level would never bring up "
+        "the "
+        "level mode",
+        "scenes/Level1.json: Eye: Camera: the camera comes with \"GameLevels\"",
+        "scenes/Level2.json: no active LoadGameController: it brings up \"GameLevels\" when the level is "
+        "started "
+        "on its own",
+        "scenes/GameLevels.json: no scene \"Level15\" for level 15",
+    };
+    EXPECT_EQ(found, expected);
+}

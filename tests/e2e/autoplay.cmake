@@ -5,6 +5,7 @@
 #   TEAM      blue|red|zombie (optional)     SCRIPT  a --script file (optional)
 #   REPEAT    ON: run a second time in a fresh data folder and require the same printed and written summary
 #   ARENA     ON: the arena's checks (below)
+#   LEVELS    ON: the level mode's checks (below): the start scene is a level scene
 #   GOLDEN    a pinned summary file (optional): the JSON summary must equal it byte for byte. A change of game
 #             behaviour shows here first; if it is meant, rerun scripts/regen-goldens and say so in the commit.
 #   KILLS     at least this many kills counted (optional)
@@ -152,4 +153,23 @@ if(ARENA)
       fail("the summary gives ${field} ${reported}, the store ${have}")
     endif()
   endforeach()
+endif()
+
+if(LEVELS)
+  # The level started on its own came up in the level mode, was won, and its unlock was stored.
+  string(JSON second GET "${summary}" scenesVisited 1)
+  if(NOT (second STREQUAL "GameLevels"))
+    fail("${SCENE} did not bring up the level mode")
+  endif()
+  string(JSON level GET "${summary}" levels played 0 level)
+  string(JSON result GET "${summary}" levels played 0 result)
+  if(NOT (result STREQUAL "won"))
+    fail("level ${level} was ${result}, not won")
+  endif()
+  string(JSON unlocked GET "${summary}" levels levelUnlocked)
+  stored(LEVEL_UNLOCKED stored_unlocked)
+  math(EXPR next "${level} + 1")
+  if(NOT (stored_unlocked EQUAL unlocked) OR stored_unlocked LESS next)
+    fail("level ${level} won, but LEVEL_UNLOCKED is \"${stored_unlocked}\" (summary: ${unlocked})")
+  endif()
 endif()

@@ -291,6 +291,20 @@ TEST_F(RuntimeTest, RepeatingCallRunsAtMostOncePerFrameAndCatchesUpOnItsOwnSched
     EXPECT_EQ(a->calls, 2);
 }
 
+TEST_F(RuntimeTest, PendingCallsCountEachWaitingCallUntilItRunsOrIsCancelled) {
+    auto* a = rt.CreateObject("A")->AddComponent<Probe>();
+    a->Invoke("Ping", 0.2f);
+    a->Invoke("Ping", 0.6f);
+    a->InvokeRepeating("Beep", 0.1f, 0.1f);
+    EXPECT_EQ(rt.PendingCalls(*a, "Ping"), 2u);
+    EXPECT_EQ(rt.PendingCalls(*a, "Beep"), 1u);  // a repeating call is one call
+    rt.Step();                                   // t = 0.25: the first has run
+    EXPECT_EQ(rt.PendingCalls(*a, "Ping"), 1u);
+    a->CancelInvoke("Ping");
+    EXPECT_EQ(rt.PendingCalls(*a, "Ping"), 0u);
+    EXPECT_EQ(rt.PendingCalls(*a, "Beep"), 1u);
+}
+
 TEST_F(RuntimeTest, DisablingDoesNotCancelDestroyingDoes) {
     auto* a = rt.CreateObject("A")->AddComponent<Probe>();
     auto* b = rt.CreateObject("B")->AddComponent<Probe>();

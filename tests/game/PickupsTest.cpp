@@ -957,16 +957,20 @@ TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
                                        "TrainingEnemyActivateTrigger",
                                        "GrenadeExplosion",
                                        "AnimationTrigger"};
+    // And the levels' finish, harmful and restart volumes.
+    const std::set<std::string> levels = {"GameFinishTrigger", "GameHealthDecreaseTrigger",
+                                          "GameRestartTrigger"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
     size_t listeners = 0;
     for (const auto& type : r.Types()) {
-        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) + hub.count(type->name) == 1)
+        EXPECT_EQ(type->listensToTriggers,
+                  pickups.count(type->name) + hub.count(type->name) + levels.count(type->name) == 1)
             << type->name;
         listeners += type->listensToTriggers ? 1 : 0;
     }
-    EXPECT_EQ(listeners, pickups.size() + hub.size());
+    EXPECT_EQ(listeners, pickups.size() + hub.size() + levels.size());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
 #include "ui/GameUIView.h"
+#include "ui/GameUIViewLevels.h"
 #include "ui/SettingsButtons.h"
 
 using namespace game;
@@ -887,6 +888,26 @@ TEST_F(SoldierAmmoTest, SniperFallsBackInItsFirstFrameBeforeThatFramesTick) {
     EXPECT_FLOAT_EQ(GameModel::ammo, -0.875f);
     // The tick of that frame already deals the pistol's damage, not the Sniper's 0.
     EXPECT_FLOAT_EQ(enemy->Health(), 1 - WeaponData::damage[WeaponType::Pistol1] * 0.5f * 0.125f);
+}
+
+// The level mode's soldier is a copy of the shared template, which its scene cannot hand the level display:
+// he takes the scene's own, whose ammunition bar then goes with the fall-back as the arena's does.
+TEST_F(SoldierAmmoTest, WithoutALevelDisplaySetTheSoldierTakesTheScenesOne) {
+    GameObject* display = rt.CreateObject("LevelDisplay");
+    GameObject* bar = rt.CreateObject("LevelAmmoBar", display);
+    auto* levels = display->AddComponent<GameUIViewLevels>();
+    levels->_ammoBar = bar->AddComponent<engine::Slider>();
+    rt.Destroy(s.root);
+    rt.Step();
+    s = MakeSoldier();
+    rt.Step();
+    EXPECT_EQ(s.controller->_gameViewLevels.Get(), levels);
+    Give(WeaponType::Sniper);
+    EXPECT_TRUE(bar->ActiveSelf());
+    HoldFire();
+    rt.Step();
+    EXPECT_EQ(GameModel::currentWeapon, WeaponType::Pistol1);
+    EXPECT_FALSE(bar->ActiveSelf());
 }
 
 TEST_F(SoldierAmmoTest, PistolsNeverSpendAmmunition) {

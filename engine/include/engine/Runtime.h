@@ -153,6 +153,8 @@ class Runtime {
     void CancelInvoke(const Component& target, const std::string& method);
     void CancelInvoke(const Component& target);
     bool IsInvoking(const Component& target, const std::string& method) const;
+    // How many calls of `method` wait for `target`, neither run nor cancelled (a repeating call counts once).
+    size_t PendingCalls(const Component& target, const std::string& method) const;
 
     // ---- services ----
     const Registry& Types() const { return registry_; }
