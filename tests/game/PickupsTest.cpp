@@ -941,8 +941,8 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 }
 
 // The physics world tests trigger overlaps only for objects that listen; among the game's and the engine's
-// classes only the pickups and the tutorial's volumes do, so an enemy's hit zones sinking into floors and
-// bodies cost nothing.
+// classes only the pickups, the hub's and the tutorial's volumes, the obstacles' tidy-ups and the ground
+// height do, so an enemy's hit zones sinking into floors and bodies cost nothing.
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
                                            "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
@@ -955,16 +955,20 @@ TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
                                        "TutorialShootTrigger",
                                        "TutorialFinishDoor",
                                        "TrainingEnemyActivateTrigger"};
+    // The obstacles' overlap tidy-ups and step, during their first moments; a body's ground height.
+    const std::set<std::string> ground = {"DestroyOverlapping", "DestroyOverlappingForward", "MoveUpOnStep",
+                                          "MoveUpOnMound"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
     size_t listeners = 0;
     for (const auto& type : r.Types()) {
-        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) + hub.count(type->name) == 1)
+        EXPECT_EQ(type->listensToTriggers,
+                  pickups.count(type->name) + hub.count(type->name) + ground.count(type->name) == 1)
             << type->name;
         listeners += type->listensToTriggers ? 1 : 0;
     }
-    EXPECT_EQ(listeners, pickups.size() + hub.size());
+    EXPECT_EQ(listeners, pickups.size() + hub.size() + ground.size());
 }
 
 }  // namespace
