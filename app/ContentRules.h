@@ -1,7 +1,8 @@
 // What the game's scene controllers require of the scenes that carry them, checked by `check-content`
 // beside the engine's own file checks: a scene of the road without its controller, a controller without a
 // reference it cannot do without, a scene whose code covers the screen before a load but that has no cover
-// of its own, or a consent controller outside the consent scene.
+// of its own, a consent controller outside the consent scene, or a scene's look (background variants,
+// headset visuals, gate) without what it works on.
 //
 // Each scene is built, not run, in a runtime of its own without engine services (no physics, no navigation
 // mesh), so that the check sees templates expanded and references resolved as the game will, and stays

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "combat/WeaponData.h"
+#include "core/DeviceCheck.h"
 #include "core/Sides.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -426,6 +427,7 @@ void GameModel::ResetProcessState() {
     timeSurvived = 0;
     maxEnemies = 0;
     menuCamera.Reset();
+    DeviceCheck::IsOculusGo = false;
 
     weaponChanged.Clear();
     playerHit.Clear();

@@ -2,6 +2,7 @@
 
 #include "GameTypes.h"
 
+#include "behaviours/EnvironmentVariants.h"
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
 #include "combat/EnemySpawner.h"
@@ -76,10 +77,7 @@ void GameController::OnCreate() {
     // 10.
     SpawnPlayer();
     // 11.
-    if (!GetRuntime().Find("Music") && _musicPrefab) {
-        if (engine::GameObject* music = GetRuntime().Instantiate(_musicPrefab))
-            music->SetName(_musicPrefab.Name());
-    }
+    CreateMusic::EnsureMusic(GetRuntime(), _musicPrefab);
     // 12.
     if (auto* spawner = _enemySpawner.Get())
         spawner->StartSpawn();
