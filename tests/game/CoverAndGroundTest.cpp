@@ -18,17 +18,12 @@
 
 using namespace engine;
 using namespace game;
+using game_test::ExpectNear;
 
 namespace {
 
 void Draws(const std::vector<float>& values) {
     Random::Script(values.data(), static_cast<int>(values.size()));
-}
-
-void ExpectNear(Vector3 actual, Vector3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 class CoverAndGroundTest : public ::testing::Test {

@@ -1,9 +1,12 @@
 // The registry every game test builds on: the engine's types, the game's, and the tests' own enemy kit.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "GameTypes.h"
 #include "TestTargetEnemy.h"
 #include "engine/EngineTypes.h"
+#include "engine/Math.h"
 #include "engine/Registry.h"
 
 namespace game_test {
@@ -30,5 +33,12 @@ inline const char* const kLeastArena = R"({ "objects": [
     { "name": "GameController", "components": [ { "type": "GameController", "_player": "Player",
         "_playerPositions": "Spawns", "_enemySpawner": "Spawner" } ] }
 ] })";
+
+// A position (or any vector) within `tolerance` on every axis.
+inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 }  // namespace game_test

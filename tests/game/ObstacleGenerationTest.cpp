@@ -33,10 +33,7 @@ void DrawsAlways(float value) {
 
 void ExpectAt(const GameObject* o, Vector3 expected) {
     ASSERT_NE(o, nullptr);
-    Vector3 p = o->GetTransform().Position();
-    EXPECT_NEAR(p.x, expected.x, 1e-3f);
-    EXPECT_NEAR(p.y, expected.y, 1e-3f);
-    EXPECT_NEAR(p.z, expected.z, 1e-3f);
+    game_test::ExpectNear(o->GetTransform().Position(), expected, 1e-3f);
 }
 
 class ObstacleGenerationTest : public ::testing::Test {
