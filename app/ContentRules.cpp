@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "behaviours/EnvironmentVariants.h"
 #include "combat/DuzoriraController.h"
 #include "combat/LevelSettings.h"
+#include "core/DeviceCheck.h"
 #include "core/GameModel.h"
 #include "core/SceneNames.h"
+#include "engine/Animation.h"
 #include "engine/Content.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -193,9 +196,38 @@ const std::vector<std::pair<const char*, Rule>>& SceneRules() {
     return rules;
 }
 
+// The look of a scene: the background chooser's lists hold an entry per variant it picks (A and B), and
+// the headset's label and sets and a gate's animator are there.
+void SceneLook(SceneReport& r) {
+    engine::Runtime& rt = r.Runtime();
+    for (game::TerrainVisuals* v : rt.FindComponents<game::TerrainVisuals>()) {
+        r.Set(*v, "_light", v->_light);
+        const std::pair<const char*, size_t> lists[] = {
+            {"_groundMaterials", v->_groundMaterials.size()},
+            {"_wallsMaterials", v->_wallsMaterials.size()},
+            {"_backgroundColors", v->_backgroundColors.size()},
+            {"_ambientLightColors", v->_ambientLightColors.size()},
+            {"_directionaLightColors", v->_directionaLightColors.size()},
+        };
+        for (const auto& [field, size] : lists)
+            if (size < 2)
+                r.Error(PathOf(v->GetGameObject()), field,
+                        "must hold 2 entries (backgrounds A and B), not " + std::to_string(size));
+    }
+    for (game::DeviceCheck* d : rt.FindComponents<game::DeviceCheck>())
+        r.Set(*d, "_debugText", d->_debugText);
+    for (game::PlatformSpecificVisuals* p : rt.FindComponents<game::PlatformSpecificVisuals>()) {
+        r.Set(*p, "_visualsGearVR", p->_visualsGearVR);
+        r.Set(*p, "_visualsOculusGO", p->_visualsOculusGO);
+    }
+    for (game::GateActivator* g : rt.FindComponents<game::GateActivator>())
+        r.Set(*g, "_animator", g->_animator);
+}
+
 // Rules for every scene: the screen cover where the scene's code asks for it, and the consent
 // controller only in its own scene (its static instance would otherwise outlive the road's intent).
 void EveryScene(SceneReport& r, const std::string& scene) {
+    SceneLook(r);
     engine::Runtime& rt = r.Runtime();
     const bool coverUsed = !rt.FindComponents<game::PrivacyPolicy>().empty() ||
                            !rt.FindComponents<game::TutorialFinishDoor>().empty() ||

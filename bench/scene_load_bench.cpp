@@ -1,7 +1,9 @@
 // Loading the arena scene "Survival" from the real content, as a player meets it: the first start ever
 // (no mesh cache anywhere), a later start (the mesh comes from the cache folder) and a reload within the
 // run (death, restart, the victory screen: the mesh comes from memory). Each figure is the median of a few
-// loads, printed beside the time Recast itself spent building the same geometry.
+// loads, printed beside the time Recast itself spent building the same geometry. After each load the
+// arena runs its first second, in which its obstacle set is laid out and comes into the navigation mesh:
+// the slowest frame of that second, and Recast's time in it.
 //
 //   build/release/bench/scene_load_bench [content folder] [runs]
 #include <unistd.h>
@@ -62,6 +64,16 @@ class Start {
         double s = Seconds(start);
         return runtime_->GetService<engine::NavigationWorld>()->HasMesh() ? s : -1;
     }
+    // The slowest frame of the first second of play after a load.
+    double SlowestFrameOfFirstSecond() {
+        double slowest = 0;
+        for (int frame = 0; frame < 72; ++frame) {
+            auto start = std::chrono::steady_clock::now();
+            runtime_->Step();
+            slowest = std::max(slowest, Seconds(start));
+        }
+        return slowest;
+    }
 
   private:
     engine::Registry registry_;
@@ -71,7 +83,7 @@ class Start {
 };
 
 struct Figure {
-    std::vector<double> load, build;
+    std::vector<double> load, build, frame, frameBuild;
 };
 
 }  // namespace
@@ -83,23 +95,26 @@ int main(int argc, char** argv) {
     engine::Log::SetSink([](const std::string&) {});
 
     Figure cold, disk, reload;
-    auto measure = [](Figure& f, auto&& load) {
-        const double before = engine::NavigationWorld::CacheStatistics().buildSeconds;
-        f.load.push_back(load());
+    auto measure = [](Figure& f, Start& start) {
+        double before = engine::NavigationWorld::CacheStatistics().buildSeconds;
+        f.load.push_back(start.Load());
         f.build.push_back(engine::NavigationWorld::CacheStatistics().buildSeconds - before);
+        before = engine::NavigationWorld::CacheStatistics().buildSeconds;
+        f.frame.push_back(start.SlowestFrameOfFirstSecond());
+        f.frameBuild.push_back(engine::NavigationWorld::CacheStatistics().buildSeconds - before);
     };
     for (int i = 0; i < runs; ++i) {
         // The first start ever: nothing in memory, an empty cache folder.
         fs::remove_all(folder);
         engine::NavigationWorld::ClearMemoryCache();
         Start first(content, folder);
-        measure(cold, [&] { return first.Load(); });
+        measure(cold, first);
         // A later start: a new process finds the folder the first one filled.
         engine::NavigationWorld::ClearMemoryCache();
         Start later(content, folder);
-        measure(disk, [&] { return later.Load(); });
+        measure(disk, later);
         // Reloads within that run.
-        measure(reload, [&] { return later.Load(); });
+        measure(reload, later);
     }
     fs::remove_all(folder);
 
@@ -110,9 +125,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     std::printf("scene \"%s\", median of %d loads\n", kScene, runs);
-    std::printf("%-34s %12s %14s\n", "load", "scene load", "Recast build");
+    std::printf("%-34s %12s %14s %15s %14s\n", "load", "scene load", "Recast build", "slowest frame",
+                "Recast build");
+    std::printf("%-34s %12s %14s %15s %14s\n", "", "", "", "(first second)", "");
     auto row = [](const char* name, const Figure& f) {
-        std::printf("%-34s %9.1f ms %11.1f ms\n", name, Median(f.load) * 1e3, Median(f.build) * 1e3);
+        std::printf("%-34s %9.1f ms %11.1f ms %12.1f ms %11.1f ms\n", name, Median(f.load) * 1e3,
+                    Median(f.build) * 1e3, Median(f.frame) * 1e3, Median(f.frameBuild) * 1e3);
     };
     row("first start (no cache)", cold);
     row("later start (cache folder)", disk);

@@ -227,6 +227,10 @@ std::vector<Collider*> NavigationColliders(const Runtime& runtime) {
     std::vector<Collider*> out;
     for (Collider* c : runtime.FindComponents<Collider>())
         if (IsNavigationGeometry(*c)) out.push_back(c);
+    // Kept objects are older than a reloaded scene's but younger than the scene they were made in: after
+    // the scene's colliders they come in the same place both times.
+    std::stable_partition(out.begin(), out.end(),
+                          [](const Collider* c) { return !c->GetGameObject().IsPersistent(); });
     return out;
 }
 

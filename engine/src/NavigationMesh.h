@@ -31,7 +31,7 @@ struct GeometryKey {
     bool operator==(const GeometryKey&) const = default;
 };
 
-// The colliders that make navigation geometry now, in scene order: what a build reads.
+// The colliders that make navigation geometry now, in build order (Navigation.h): what a build reads.
 std::vector<Collider*> NavigationColliders(const Runtime& runtime);
 // The same colliders as the rebuild check sees them, into `out` (its storage reused): collider class by
 // collider class, each in scene order. The check runs every navigation step and only compares with its

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "combat/WeaponData.h"
+#include "core/DeviceCheck.h"
 #include "core/Sides.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -467,6 +468,7 @@ void GameModel::ResetProcessState() {
     timeSurvived = 0;
     maxEnemies = 0;
     menuCamera.Reset();
+    DeviceCheck::IsOculusGo = false;
 
     weaponChanged.Clear();
     playerHit.Clear();

@@ -2,6 +2,7 @@
 
 #include "GameTypes.h"
 
+#include "behaviours/EnvironmentVariants.h"
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
 #include "combat/EnemySpawner.h"
@@ -27,11 +28,6 @@ engine::Runtime& Rt() {
     return engine::Runtime::Current();
 }
 }  // namespace
-
-void CreateMusicOnce(engine::Runtime& runtime, const engine::TemplateRef& musicPrefab) {
-    if (runtime.Find("Music") || !musicPrefab) return;
-    if (engine::GameObject* music = runtime.Instantiate(musicPrefab)) music->SetName(musicPrefab.Name());
-}
 
 void GameController::OnEnable() {
     GameModel::SubscribePlayerDied(PlainEvent::Bind<&GameController::SetGameOver>(this));
@@ -82,7 +78,7 @@ void GameController::OnCreate() {
     // 10.
     SpawnPlayer();
     // 11.
-    CreateMusicOnce(GetRuntime(), _musicPrefab);
+    CreateMusic::EnsureMusic(GetRuntime(), _musicPrefab);
     // 12.
     if (auto* spawner = _enemySpawner.Get())
         spawner->StartSpawn();

@@ -21,11 +21,6 @@ namespace game {
 class GameUIView;
 class EnemySpawner;
 
-// The music of the arena and the levels: a copy of `musicPrefab`, named after the template, unless an
-// object named "Music" is there already (the music survives scene loads, so the first scene that plays
-// makes it).
-void CreateMusicOnce(engine::Runtime& runtime, const engine::TemplateRef& musicPrefab);
-
 // The player's spawn points: `Positions` for the blue army, `Positions2` for the zombie side and the red
 // army.
 class PlayerSpawnPositions : public engine::Behaviour {

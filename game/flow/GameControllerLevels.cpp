@@ -2,6 +2,7 @@
 
 #include "GameTypes.h"
 
+#include "behaviours/EnvironmentVariants.h"
 #include "combat/LevelSettings.h"
 #include "combat/ObjectSpawner.h"
 #include "core/GameModel.h"
@@ -46,7 +47,7 @@ void GameControllerLevels::OnCreate() {
     currentStep = &GameControllerLevels::PlayingStep;
     if (auto* view = _gameView.Get()) view->SetGameUI();
     ObjectSpawner::LoadLevelGeometry();
-    CreateMusicOnce(rt, _musicPrefab);
+    CreateMusic::EnsureMusic(rt, _musicPrefab);
     Invoke(&GameControllerLevels::ApplyLevelLighting, kLightingDelay);
 }
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "behaviours/EnvironmentVariants.h"
 #include "core/GameModel.h"
 #include "core/NumberText.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
-#include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
 
@@ -101,8 +101,9 @@ void TeamVictoryUI::OnCreate() {
     Show(_textRedWins, false);
     Show(_textDraw, false);
 
-    // The count of team matches played has just gone up; the background follows it.
-    RefreshTerrainVisuals(GetRuntime());
+    // The count of team matches played has just gone up; the arena's background chooser applies its look
+    // again (there is none when the screen opens without an arena below).
+    if (TerrainVisuals* visuals = TerrainVisuals::Instance.Get()) visuals->RefreshCurrentVisuals();
 
     if (GameModel::redScore > GameModel::blueScore)
         Show(_textRedWins, true);
@@ -117,17 +118,6 @@ void TeamVictoryUI::OnCreate() {
 
 void TeamVictoryUI::LoadSurvival() {
     GetRuntime().LoadScene(kNextScene, engine::LoadMode::Replace);
-}
-
-void RefreshTerrainVisuals(engine::Runtime& runtime) {
-    const engine::TypeInfo* type = runtime.Types().Find(TeamVictoryUI::kVisualsType);
-    if (!type) return;
-    // The chooser keeps the one created last as its single instance; creation order is the runtime's
-    // object order, and a chooser being destroyed no longer counts.
-    engine::Component* last = nullptr;
-    for (engine::Component* c : runtime.FindComponents<engine::Component>(true))
-        if (c->Type() && c->Type()->IsA(*type) && !c->IsDestroyPending()) last = c;
-    if (last) runtime.Types().Invoke(*last, TeamVictoryUI::kVisualsRefresh);
 }
 
 namespace {

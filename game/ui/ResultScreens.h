@@ -76,10 +76,6 @@ class TeamVictoryUI : public engine::Behaviour {
 
     static constexpr float kRestartDelay = 7.0f;
     static constexpr const char* kNextScene = scenes::kSurvival;
-    // The arena's background chooser is looked up by its registered type name and asked, by method
-    // name, to apply its current look again.
-    static constexpr const char* kVisualsType = "TerrainVisuals";
-    static constexpr const char* kVisualsRefresh = "RefreshCurrentVisuals";
 
     // Ends the team match in the game model: the next match start opens at 0 to 0 with a new clock.
     static void ArmTeamMatchReset();
@@ -90,9 +86,5 @@ class TeamVictoryUI : public engine::Behaviour {
   protected:
     void OnCreate() override;
 };
-
-// Asks the background chooser created last (if there is one) to apply its current look again; quiet
-// when the scene has none.
-void RefreshTerrainVisuals(engine::Runtime& runtime);
 
 }  // namespace game

@@ -152,3 +152,35 @@ TEST(GameContent, SceneRulesReportALevelModeWithoutItsControllerAndLevelsOutOfLi
     };
     EXPECT_EQ(found, expected);
 }
+
+// A scene's look: the background chooser needs an entry per variant in each list, the headset's label and
+// both of its sets, and a gate its animator.
+TEST(GameContent, SceneRulesReportWhatASceneLookLacks) {
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    game::RegisterGameTypes(registry);
+    engine::ContentDatabase db("/nonexistent", registry);
+    std::vector<engine::ContentError> errors;
+    db.AddSceneText("Look", R"({ "objects": [
+        { "name": "Sun", "components": [ { "type": "Light" } ] },
+        { "name": "Chooser", "components": [ { "type": "TerrainVisuals", "_light": "Sun",
+            "_groundMaterials": ["ArenaGround"], "_wallsMaterials": [],
+            "_backgroundColors": [[0, 0, 0, 1], [1, 1, 1, 1]], "_ambientLightColors": [[0, 0, 0, 1], [1, 1, 1, 1]],
+            "_directionaLightColors": [[0, 0, 0, 1], [1, 1, 1, 1], [1, 0, 0, 1]] } ] },
+        { "name": "Headset", "components": [ { "type": "DeviceCheck" },
+            { "type": "PlatformSpecificVisuals", "_visualsGearVR": "Sun" }, { "type": "GateActivator" } ] }
+    ] })",
+                    errors);
+    ASSERT_TRUE(errors.empty()) << errors[0].ToString();
+    std::vector<std::string> found;
+    for (const engine::ContentError& e : tarnvale::CheckSceneRules(db, registry))
+        found.push_back(e.ToString());
+    const std::vector<std::string> expected = {
+        "scenes/Look.json: Chooser: _groundMaterials: must hold 2 entries (backgrounds A and B), not 1",
+        "scenes/Look.json: Chooser: _wallsMaterials: must hold 2 entries (backgrounds A and B), not 0",
+        "scenes/Look.json: Headset: _debugText: must be set",
+        "scenes/Look.json: Headset: _visualsOculusGO: must be set",
+        "scenes/Look.json: Headset: _animator: must be set",
+    };
+    EXPECT_EQ(found, expected);
+}

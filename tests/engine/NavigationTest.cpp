@@ -817,6 +817,27 @@ TEST(NavigationCache, GoingBackToEarlierGeometryInARunTakesItsMeshFromMemory) {
     EXPECT_EQ(Since(before).memoryHits, 1);
 }
 
+TEST(NavigationCache, GeometryKeptAcrossALoadIsTheSameBuildInputWhenItsSceneReloads) {
+    NavigationWorld::ClearMemoryCache();
+    NavScene s(true);
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(s.content->AddSceneText("Room", R"({ "objects": [
+        { "name": "Floor", "position": [0, -0.5, 0],
+          "components": [ { "type": "BoxCollider", "_size": [20, 1, 20], "_navigationFloor": true } ] },
+        { "name": "Pillar", "position": [-3, 1, 0],
+          "components": [ { "type": "BoxCollider", "_size": [2, 2, 2], "_navigationObstacle": true } ] } ] })",
+                                        errors));
+    ASSERT_TRUE(s.rt->LoadSceneNow("Room"));
+    // Made after the scene, and kept: younger than the scene's pillar now, older than the reloaded one's.
+    BoxCollider* kept = s.Box("Kept", {3, 1, 0}, {2, 2, 2}, false);
+    s.rt->MarkPersistent(&kept->GetGameObject());
+    s.rt->Run(2);
+    const NavigationCacheStatistics before = NavigationWorld::CacheStatistics();
+    ASSERT_TRUE(s.rt->LoadSceneNow("Room"));
+    EXPECT_EQ(Since(before).builds, 0);
+    EXPECT_EQ(Since(before).memoryHits, 1);
+}
+
 TEST(NavigationCache, MeshesFromMemoryAndDiskMoveAgentsExactlyAsAFreshBuild) {
     TempFolder folder;
     NavigationWorld::ClearMemoryCache();

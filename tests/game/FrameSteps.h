@@ -1,9 +1,10 @@
 // What the tests of small scene behaviours share: frames of a quarter second, exact in binary so that
-// summed frame times land exactly on the limits, and positions compared to a tenth of a thousandth.
+// summed frame times land exactly on the limits (positions are compared with GameTestTypes.h's ExpectNear).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "GameTestTypes.h"  // ExpectNear
 #include "engine/Math.h"
 #include "engine/Runtime.h"
 
@@ -14,12 +15,6 @@ inline engine::RuntimeOptions QuarterSecondFrames() {
     o.frameTime = 0.25f;  // four frames are one second
     o.maxFrameTime = 1.0f;
     return o;
-}
-
-inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 }  // namespace game_test

@@ -12,6 +12,7 @@
 #include "TestTargetEnemy.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
+#include "engine/Math.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 
@@ -59,5 +60,12 @@ inline const char* const kLeastArena = R"({ "objects": [
     { "name": "GameController", "components": [ { "type": "GameController", "_player": "Player",
         "_playerPositions": "Spawns", "_enemySpawner": "Spawner" } ] }
 ] })";
+
+// A position (or any vector) within `tolerance` on every axis.
+inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 }  // namespace game_test

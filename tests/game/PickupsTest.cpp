@@ -941,8 +941,9 @@ TEST_F(PickupsTest, AFoodSpotEatenComesBackWithAFreshPickupOnceTheSoldierHasWalk
 }
 
 // The physics world tests trigger overlaps only for objects that listen; among the game's and the engine's
-// classes only the pickups, the hub's and the tutorial's volumes and a grenade's blast do, so an enemy's hit
-// zones sinking into floors and bodies cost nothing.
+// classes only the pickups, the hub's and the tutorial's volumes, a grenade's blast, the levels' volumes,
+// the obstacles' tidy-ups and the ground height do, so an enemy's hit zones sinking into floors and bodies
+// cost nothing.
 TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     const std::set<std::string> pickups = {"FoodPickup",    "CoinsPickup", "ArmorPickup", "HealthPickup",
                                            "GrenadePickup", "AmmoPickup",  "WeaponPickup"};
@@ -960,17 +961,21 @@ TEST(PickupListeners, OnlyThePickupKindsListenToTriggers) {
     // And the levels' finish, harmful and restart volumes.
     const std::set<std::string> levels = {"GameFinishTrigger", "GameHealthDecreaseTrigger",
                                           "GameRestartTrigger"};
+    // The obstacles' overlap tidy-ups and step, during their first moments; a body's ground height.
+    const std::set<std::string> ground = {"DestroyOverlapping", "DestroyOverlappingForward", "MoveUpOnStep",
+                                          "MoveUpOnMound"};
     engine::Registry r;
     engine::RegisterEngineTypes(r);
     RegisterGameTypes(r);
     size_t listeners = 0;
     for (const auto& type : r.Types()) {
-        EXPECT_EQ(type->listensToTriggers,
-                  pickups.count(type->name) + hub.count(type->name) + levels.count(type->name) == 1)
+        EXPECT_EQ(type->listensToTriggers, pickups.count(type->name) + hub.count(type->name) +
+                                                   levels.count(type->name) + ground.count(type->name) ==
+                                               1)
             << type->name;
         listeners += type->listensToTriggers ? 1 : 0;
     }
-    EXPECT_EQ(listeners, pickups.size() + hub.size() + levels.size());
+    EXPECT_EQ(listeners, pickups.size() + hub.size() + levels.size() + ground.size());
 }
 
 }  // namespace

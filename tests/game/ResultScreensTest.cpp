@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "behaviours/EnvironmentVariants.h"
+#include "combat/ObstacleGeneration.h"
 #include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
@@ -26,26 +28,11 @@ using engine::GameObject;
 
 namespace {
 
-// Stands in for the arena's background chooser until the real one is registered: it counts the
-// refreshes it is asked for.
-std::vector<std::string> refreshed;
-
-struct StandInVisuals : engine::Behaviour {
-    void RefreshCurrentVisuals() { refreshed.push_back(GetGameObject().Name()); }
-};
-
-bool registeredStandInVisuals = false;
-
 const engine::Registry& Types() {
     static const engine::Registry reg = [] {
         engine::Registry r;
         engine::RegisterEngineTypes(r);
         RegisterGameTypes(r);
-        if (!r.Find(TeamVictoryUI::kVisualsType)) {
-            r.Register<StandInVisuals>(TeamVictoryUI::kVisualsType)
-                .Method(TeamVictoryUI::kVisualsRefresh, &StandInVisuals::RefreshCurrentVisuals);
-            registeredStandInVisuals = true;
-        }
         return r;
     }();
     return reg;
@@ -70,7 +57,6 @@ class ResultScreensTest : public ::testing::Test {
     void SetUp() override {
         GameModel::ResetProcessState();
         engine::Random::ClearScript();
-        refreshed.clear();
         std::vector<engine::ContentError> errors;
         ASSERT_TRUE(db.LoadAssets(errors));
         for (const auto& [name, text] : kStandInScenes) ASSERT_TRUE(db.AddSceneText(name, text, errors));
@@ -464,20 +450,37 @@ TEST_F(ResultScreensTest, AfterAVictoryTheNextMatchOpensAtZeroToZeroWithANewCloc
 }
 
 TEST_F(ResultScreensTest, VictoryRefreshesTheBackgroundChooserCreatedLastAndIsQuietWithoutOne) {
-    if (!registeredStandInVisuals) GTEST_SKIP() << "the real background chooser is registered";
     {
         engine::LogCapture log;
         OpenVictory();
-        EXPECT_TRUE(refreshed.empty());
         EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
     }
-    const engine::TypeInfo* type = Types().Find(TeamVictoryUI::kVisualsType);
     ASSERT_TRUE(rt.LoadSceneNow("Arena"));
-    rt.AddComponent(*rt.CreateObject("OldChooser"), *type);
-    rt.AddComponent(*rt.CreateObject("NewChooser"), *type);
-    GameObject* gone = rt.CreateObject("GoneChooser");
-    rt.AddComponent(*gone, *type);
-    rt.Destroy(gone);
-    RefreshTerrainVisuals(rt);
-    EXPECT_EQ(refreshed, (std::vector<std::string>{"NewChooser"}));
+    // The obstacle set of the variant in use stands already, so the choosers keep it.
+    rt.CreateObject(TerrainVisuals::kObstacleSetName)->AddComponent<ObstacleGeneratorRoot>();
+    // The arena below has no camera: each chooser's sky goes only to the victory scene's.
+    auto chooser = [&](const char* name, engine::Color sky) {
+        auto* visuals = rt.CreateObject(name)->AddComponent<TerrainVisuals>();
+        engine::MaterialRef ground = db.FindAsset(engine::AssetKind::Material, "ArenaGround");
+        visuals->_groundMaterials = {ground, ground};
+        visuals->_backgroundColors = visuals->_ambientLightColors =
+            visuals->_directionaLightColors = {sky, sky};
+        return visuals;
+    };
+    const engine::Color oldSky{1, 0, 0, 1}, newSky{0, 1, 0, 1}, ownSky{0, 0, 1, 1};
+    chooser("OldChooser", oldSky);
+    TerrainVisuals* newest = chooser("NewChooser", newSky);
+    rt.Step();
+    ASSERT_TRUE(rt.LoadSceneNow("TeamVictory", engine::LoadMode::Add));
+    rt.Step();
+    ASSERT_NE(engine::Camera::Main(), nullptr);
+    EXPECT_EQ(engine::Camera::Main()->BackgroundColor(), newSky);
+
+    // The chooser created last is gone: the single instance is empty, and nothing falls back to the older.
+    rt.Destroy(&newest->GetGameObject());
+    rt.Step();
+    engine::Camera::Main()->SetBackgroundColor(ownSky);
+    ASSERT_TRUE(rt.LoadSceneNow("TeamVictory", engine::LoadMode::Add));
+    rt.Step();
+    EXPECT_EQ(engine::Camera::Main()->BackgroundColor(), ownSky);
 }

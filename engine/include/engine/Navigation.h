@@ -11,10 +11,13 @@
 //
 // Mesh cache: a build depends only on the source triangles of those colliders (in build order) and the
 // build settings, so the process builds each distinct one once and keeps the last few in memory: a
-// reload of a scene builds nothing. With a cache folder (SetCacheFolder) built meshes are also stored
-// there, one checked file per build, and a later run loads them instead of building; a damaged, truncated
-// or outdated file is rebuilt and rewritten, and a folder that cannot be written costs one log line and
-// no disk cache. A mesh from either cache is the one a build makes, byte for byte.
+// reload of a scene builds nothing. The build order is the loaded scenes' colliders in creation order,
+// then those of objects kept across scene loads, in creation order: geometry made after its scene and
+// kept, reloaded with that scene, is the same build input both times. With a cache folder (SetCacheFolder)
+// built meshes are also stored there, one checked file per build, and a later run loads them instead of
+// building; a damaged, truncated or outdated file is rebuilt and rewritten, and a folder that cannot be
+// written costs one log line and no disk cache. A mesh from either cache is the one a build makes, byte for
+// byte.
 //
 // Agents (NavMeshAgent):
 //   - Enabling an agent on an active object places it on the nearest mesh point within the placement
