@@ -98,11 +98,9 @@ void TerrainVisuals::EnsureObstacleSet() {
     const BackgroundType variant = GameModel::backgroundType;
     engine::GameObject* set = rt.Find(kObstacleSetName);
     // A kept set that hid itself outside the arena comes back.
-    if (!set && ObstacleGeneratorRoot::Instance) {
-        set = &ObstacleGeneratorRoot::Instance->GetGameObject();
-        set->SetActive(true);
-    }
+    if (!set && ObstacleGeneratorRoot::Instance) set = &ObstacleGeneratorRoot::Instance->GetGameObject();
     ObstacleGeneratorRoot* root = set ? set->GetComponent<ObstacleGeneratorRoot>() : nullptr;
+    if (root) root->StandHere();
     // An object of that name without a root is no set of ours: it is replaced like a set of another variant.
     if (!root || root->BackgroundType != variant) {
         if (set) rt.Destroy(set);

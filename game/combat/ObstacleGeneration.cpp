@@ -16,10 +16,17 @@ namespace game {
 
 void ObstacleGeneratorRoot::OnWake() {
     Instance = this;
+    sceneLoadsWhenShown = GetRuntime().ScenesVisited().size();
+}
+
+void ObstacleGeneratorRoot::StandHere() {
+    GetGameObject().SetActive(true);
+    sceneLoadsWhenShown = GetRuntime().ScenesVisited().size();
 }
 
 void ObstacleGeneratorRoot::OnFrame() {
-    if (!TerrainVisuals::Instance) GetGameObject().SetActive(false);
+    if (!TerrainVisuals::Instance && GetRuntime().ScenesVisited().size() != sceneLoadsWhenShown)
+        GetGameObject().SetActive(false);
 }
 
 void ObstacleGeneratorRoot::Init() {

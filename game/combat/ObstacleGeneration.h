@@ -33,8 +33,8 @@ namespace game {
 // The root of an obstacle set, made by the arena's background chooser for one background variant.
 //
 // The set outlives scene loads so that a returning player meets the same arena, but it stands only where
-// the arena's chooser is: in any other scene (the hub, the menus, the levels) it hides itself on its first
-// frame there and waits, kept, until the chooser of the next arena shows it again.
+// the arena's chooser is: after a scene load without one (the hub, the menus, the levels) it hides itself
+// on its first frame there and waits, kept, until the chooser of the next arena shows it again.
 class ObstacleGeneratorRoot : public engine::Behaviour {
   public:
     // The variant the set was made for; the background chooser sets and compares it.
@@ -46,10 +46,15 @@ class ObstacleGeneratorRoot : public engine::Behaviour {
     // Init of every scattered generator on this object and its active descendants. Line generators lay
     // out their row once, at their own creation, and are left alone here.
     void Init();
+    // Shows the set in the scene just loaded (the arena's chooser calls it).
+    void StandHere();
 
   protected:
     void OnWake() override;
     void OnFrame() override;
+
+  private:
+    size_t sceneLoadsWhenShown = 0;  // the runtime's count of scene loads when it was last shown
 };
 
 // What both generators share: the fields, the rank test, and the whole layout but the main row's place

@@ -122,7 +122,8 @@ class Runtime {
     bool LoadSceneNow(const std::string& name, LoadMode mode = LoadMode::Replace);
     const std::string& CurrentSceneName() const { return currentScene_; }
     bool SceneExists(const std::string& name) const;
-    std::vector<std::string> ScenesVisited() const { return scenesVisited_; }
+    // Every scene loaded, in order (its length counts the loads).
+    const std::vector<std::string>& ScenesVisited() const { return scenesVisited_; }
 
     // ---- time ----
     float DeltaTime() const { return inPhysics_ ? physicsDelta_ : deltaTime_; }
