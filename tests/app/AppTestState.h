@@ -6,6 +6,7 @@
 #include "core/AnalyticsTracker.h"
 #include "core/GameModel.h"
 #include "core/UnitsRegistry.h"
+#include "flow/Advertising.h"
 #include "flow/GameControllerLevels.h"
 
 namespace app_test {
@@ -16,6 +17,8 @@ inline void ResetGameState() {
     game::AnalyticsTracker::ResetProcessState();
     game::UnitsRegistry::Reset();
     game::LoadGameController::ResetProcessState();
+    game::InterstitialIntegration::ResetProcessState();
+    game::MoreAppsButton::_levelLoadCounter = 0;
 }
 
 }  // namespace app_test

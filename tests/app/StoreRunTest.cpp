@@ -1,6 +1,7 @@
-// The store end to end on the real content, as a player goes through it: a scripted visit of the test menu
+// The store end to end on the real content, as a player goes through it: a scripted visit of the flat menu
 // buys and equips a main weapon and an armour and goes on to the arena, which starts with them; the command
-// prints what was bought; the automatic player shops (buys, repairs) before it plays.
+// prints what was bought; the automatic player shops (buys, repairs) before it plays the highest unlocked
+// level, or the arena from a menu without a level list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,21 +14,18 @@
 
 #include <unistd.h>
 
+#include "AppTestState.h"
 #include "AutoPlayer.h"
 #include "CommandLine.h"
 #include "Game.h"
 #include "RunSummary.h"
 #include "Script.h"
-#include "combat/WeaponData.h"
-#include "core/AnalyticsTracker.h"
 #include "core/GameModel.h"
-#include "core/UnitsRegistry.h"
 #include "engine/Content.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
-#include "flow/Advertising.h"
 #include "game/GameTestTypes.h"
 #include "ui/Store.h"
 
@@ -36,20 +34,13 @@ using game::GameModel;
 
 namespace {
 
-void ResetGameState() {
-    GameModel::ResetProcessState();
-    game::WeaponData::ResetProcessState();
-    game::AnalyticsTracker::ResetProcessState();
-    game::UnitsRegistry::Reset();
-    game::InterstitialIntegration::ResetProcessState();
-    game::MoreAppsButton::_levelLoadCounter = 0;
-}
+using app_test::ResetGameState;
 
 // The visit: into the store, the Ak47 from the weapons page and ArmorC from the armour page, checked as the
 // player reads them, back, and into the arena. The repair panel of a slot comes with the next choice of its
 // tab, not with the purchase.
 const char* const kVisit = R"({"actions": [
-    {"frame": 3, "click": "Canvas/MainPanel/ButtonStore"},
+    {"frame": 3, "click": "Canvas/PanelMain/ButtonStore"},
     {"frame": 5, "expect": "Canvas/Store/Frame/Gold", "text": "1000"},
     {"frame": 5, "click": "Canvas/Store/Tabs/TabMainWeapons"},
     {"frame": 7, "expect": "Canvas/Store/Pages/MainWeapons/Ak47/Price", "text": "250"},
@@ -65,7 +56,7 @@ const char* const kVisit = R"({"actions": [
     {"frame": 13, "expect": "Canvas/Store/Pages/Armors/ArmorC/Active", "active": true},
     {"frame": 13, "expect": "Canvas/Store/Frame/Gold", "text": "570"},
     {"frame": 13, "click": "Canvas/Store/ButtonBack"},
-    {"frame": 15, "click": "Canvas/MainPanel/ButtonSurvival"},
+    {"frame": 15, "click": "Canvas/PanelMain/ButtonSurvival"},
     {"frame": 40, "expect": "GameUIView/Game/ArmorBarContainer", "active": true}
 ]})";
 
@@ -105,7 +96,7 @@ TEST_F(StoreRunTest, AScriptedVisitBuysAndEquipsThenTheArenaStartsWithThem) {
     tarnvale::Script script;
     std::string error;
     ASSERT_TRUE(tarnvale::Script::Parse(kVisit, "visit", script, error)) << error;
-    ASSERT_TRUE(rt.LoadSceneNow("TestStore"));
+    ASSERT_TRUE(rt.LoadSceneNow("Menu"));
     while (rt.FrameCount() < 41) {
         script.ApplyDue(rt);
         rt.Step();
@@ -135,7 +126,7 @@ TEST_F(StoreRunTest, TheCommandPrintsThePurchasesAndTheSummaryCountsThem) {
     std::ofstream(scriptFile) << kVisit;
     tarnvale::Options o;
     o.headless = true;
-    o.scene = "TestStore";
+    o.scene = "Menu";
     o.frames = 72;
     o.contentDir = TARNVALE_CONTENT;
     o.dataDir = DataWith("data", engine::SettingsChange{}.SetInt("COINS", 1000)).string();
@@ -155,32 +146,40 @@ TEST_F(StoreRunTest, TheCommandPrintsThePurchasesAndTheSummaryCountsThem) {
 
     std::ifstream in(o.summaryJson);
     const nlohmann::json summary = nlohmann::json::parse(in);
-    EXPECT_EQ(summary["scenesVisited"], nlohmann::json::array({"TestStore", "Survival"}));
+    EXPECT_EQ(summary["scenesVisited"], nlohmann::json::array({"Menu", "Survival"}));
     EXPECT_EQ(summary["coinsSpent"], 430);
     EXPECT_EQ(summary["itemsBought"], 2) << "the pistol the arena hands out on a first run is not bought";
 }
 
+// In the flat menu it goes on to the highest unlocked level once done; a menu without a level list (the
+// test menu) starts the arena instead.
 TEST_F(StoreRunTest, TheAutomaticPlayerShopsWhatItCanAffordAndRepairsThenPlays) {
     struct Case {
         const char* name;
+        const char* scene;
         engine::SettingsChange stored;
+        const char* next;  // the scene it leaves for
+        int level;         // the level chosen, 0 for the arena
+        bool opensStore;
         std::function<void()> check;
     };
+    auto boughtBoth = [] {
+        EXPECT_EQ(GameModel::GetActiveMainWeapon(), game::WeaponType::MachineGun);  // 500
+        EXPECT_EQ(GameModel::GetActiveArmor(), game::ArmorType::ArmorC);            // 180
+        EXPECT_EQ(GameModel::GetCoins(), 20);
+    };
     std::vector<Case> cases;
-    cases.push_back({"buys the dearest it can afford, one slot after the other",
-                     engine::SettingsChange{}.SetInt("COINS", 700), [] {
-                         EXPECT_EQ(GameModel::GetActiveMainWeapon(), game::WeaponType::MachineGun);  // 500
-                         EXPECT_EQ(GameModel::GetActiveArmor(), game::ArmorType::ArmorC);            // 180
-                         EXPECT_EQ(GameModel::GetCoins(), 20);
-                     }});
-    cases.push_back({"repairs a worn weapon it keeps",
+    cases.push_back({"buys the dearest it can afford, one slot after the other, then the highest level",
+                     "Menu", engine::SettingsChange{}.SetInt("COINS", 700).SetInt("LEVEL_UNLOCKED", 3),
+                     "GameLevels", 3, true, boughtBoth});
+    cases.push_back({"repairs a worn weapon it keeps", "Menu",
                      engine::SettingsChange{}
                          .SetInt("COINS", 300)
                          .SetInt("WEAPON_PURCHASEDAk47", 1)
                          .SetString("ACTIVE_MAINWEAPON", "Ak47")
                          .SetFloat("GUN_CONDITIONAk47", 0.3f)
                          .SetFloat("WEAPON_AMMOAk47", 0.2f),
-                     [] {
+                     "GameLevels", 1, true, [] {
                          EXPECT_EQ(GameModel::GetActiveMainWeapon(), game::WeaponType::Ak47);
                          EXPECT_EQ(GameModel::GetActiveArmor(), game::ArmorType::ArmorC);  // 180, then 70
                          EXPECT_EQ(GameModel::GetGunCondition(game::WeaponType::Ak47), 1.0f);
@@ -188,11 +187,14 @@ TEST_F(StoreRunTest, TheAutomaticPlayerShopsWhatItCanAffordAndRepairsThenPlays) 
                              << "80 coins short";
                          EXPECT_EQ(GameModel::GetCoins(), 50);
                      }});
-    cases.push_back({"too few coins for anything: straight to the arena",
-                     engine::SettingsChange{}.SetInt("COINS", 29), [] {
+    cases.push_back({"too few coins for anything: straight to the levels", "Menu",
+                     engine::SettingsChange{}.SetInt("COINS", 29).SetInt("LEVEL_UNLOCKED", 2), "GameLevels",
+                     2, false, [] {
                          EXPECT_EQ(GameModel::GetActiveMainWeapon(), game::WeaponType::None);
                          EXPECT_EQ(GameModel::GetCoins(), 29);
                      }});
+    cases.push_back({"a menu without a level list: shops, then the arena", "TestStore",
+                     engine::SettingsChange{}.SetInt("COINS", 700), "Survival", 0, true, boughtBoth});
     engine::ContentDatabase db{TARNVALE_CONTENT, game_test::GameTypes()};
     std::vector<engine::ContentError> errors;
     ASSERT_TRUE(db.LoadAssets(errors));
@@ -202,17 +204,20 @@ TEST_F(StoreRunTest, TheAutomaticPlayerShopsWhatItCanAffordAndRepairsThenPlays) 
         engine::Runtime rt{game_test::GameTypes(), &db};
         engine::InstallEngineServices(rt);
         ASSERT_TRUE(rt.Settings().Commit(c.stored));
-        ASSERT_TRUE(rt.LoadSceneNow("TestStore"));
+        ASSERT_TRUE(rt.LoadSceneNow(c.scene));
         tarnvale::AutoPlayer player(7);
         bool storeOpened = false;
-        while (rt.CurrentSceneName() == "TestStore" && rt.UnscaledTime() < 20) {
+        while (rt.CurrentSceneName() == c.scene && rt.UnscaledTime() < 20) {
             player.Drive(rt);
             rt.Step();
             if (engine::GameObject* store = rt.FindByPath("Canvas/Store"))
                 storeOpened = storeOpened || store->ActiveInHierarchy();
         }
-        EXPECT_EQ(rt.CurrentSceneName(), "Survival");
-        EXPECT_EQ(storeOpened, std::string(c.name).find("too few") == std::string::npos);
+        EXPECT_EQ(rt.CurrentSceneName(), c.next);
+        if (c.level > 0) {
+            EXPECT_EQ(GameModel::LevelIndex, c.level);
+        }
+        EXPECT_EQ(storeOpened, c.opensStore);
         c.check();
     }
 }

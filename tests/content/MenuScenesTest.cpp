@@ -1,13 +1,15 @@
-// The shipped flat menu and side selection as they are wired: every level button loads its own number,
+// The shipped flat menu, hub and side selection as they are wired: every level button loads its own number,
 // the opening scroll brings any unlocked level's row above the middle mark in time, the showcase stickman
-// holds the weapon drawn, each side button sends its own side, and the showcase cameras drift, each showing
-// starting over from the camera's own place.
+// holds the weapon drawn, the promotion button waits for its fourth showing and opens the page of the
+// picture shown, the flat menu and the hub keep the advertising books, each side button sends its own
+// side, and the showcase cameras drift, each showing starting over from the camera's own place.
 #include <gtest/gtest.h>
 
 #include "ShippedContent.h"
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,12 @@
 #include "core/GameModel.h"
 #include "engine/Content.h"
 #include "engine/EngineTypes.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/Ui.h"
+#include "flow/Advertising.h"
 #include "flow/Menus.h"
 
 using namespace game;
@@ -83,6 +87,45 @@ TEST_F(MenuScenesTest, ShowcaseStickmanHoldsTheWeaponDrawn) {
     EXPECT_FALSE(At("Showcase/Body/Weapons/Pistol1/Model").ActiveInHierarchy());
     EXPECT_TRUE(At("Showcase/Body/Arms/ArmsMachineGun/LeftArm").ActiveInHierarchy());
     EXPECT_FALSE(At("Showcase/Body/Arms/ArmsPistol/LeftArm").ActiveInHierarchy());
+}
+
+TEST_F(MenuScenesTest, ThePromotionButtonWaitsForItsFourthShowingAndOpensThePageOfThePictureShown) {
+    const char* const promotion = "Canvas/PanelMain/MoreApps";
+    GameModel::SetPlayerLevel(MoreAppsButton::kLeastPlayerLevel);
+    Open("Menu");
+    EXPECT_FALSE(At(promotion).ActiveSelf()) << "the first showing of a process hides it";
+    const float draws[] = {0.1f, 0.5f, 0.9f};  // each of the three pictures in turn
+    std::set<std::string> pages;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        MoreAppsButton::_levelLoadCounter = MoreAppsButton::kEnablesBeforeShowing - 1;
+        engine::Random::Script(&draws[i], 1);
+        Open("Menu");
+        ASSERT_TRUE(At(promotion).ActiveSelf());
+        const auto* button = At(promotion).GetComponent<MoreAppsButton>();
+        EXPECT_EQ(button->PromoIndex(), i);
+        EXPECT_EQ(At(promotion).GetComponent<engine::Image>()->Sprite(),
+                  button->_sprites[static_cast<size_t>(i)]);
+        Click(promotion);
+        ASSERT_EQ(rt.App().OpenedUrls().size(), static_cast<size_t>(i + 1));
+        pages.insert(rt.App().OpenedUrls().back());
+    }
+    EXPECT_EQ(pages.size(), 3u) << "each picture opens a page of its own";
+}
+
+// Coming back from a game with a request asked for, either menu makes it on opening.
+TEST_F(MenuScenesTest, TheFlatMenuAndTheHubKeepTheAdvertisingBooks) {
+    for (const char* scene : {"Menu", "MainMenu"}) {
+        SCOPED_TRACE(scene);
+        InterstitialIntegration::ResetProcessState();
+        InterstitialIntegration::AllowShowInterstitial = true;
+        engine::LogCapture log;
+        Open(scene);
+        EXPECT_TRUE(InterstitialIntegration::AdsInitialised());
+        EXPECT_TRUE(log.Contains("ADS ReturnedFromGame = True"));
+        EXPECT_EQ(InterstitialIntegration::RequestCounter(), 1);
+        EXPECT_FALSE(InterstitialIntegration::AllowShowInterstitial);
+    }
 }
 
 TEST_F(MenuScenesTest, EachSideButtonSendsItsSideToTheArena) {
