@@ -3,7 +3,9 @@
 // cannot be used is refused; an output file never overwrites an input, and the summary is replaced whole;
 // the content is found beside the executable.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -272,7 +274,11 @@ TEST_F(RunFilesTest, TheSummaryIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(Read(out), "earlier");
     EXPECT_TRUE(others().empty());
 
-    // A run that ends replaces it with the whole summary; the lines logged before the log opened are in it.
+    // A run that ends replaces it with the whole summary; the lines logged before the log opened are in it
+    // (here the note that, without a display, the run goes on headless).
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    ::unsetenv("DISPLAY");
     o = Options();
     o.headless = false;
     o.summaryJson = out.string();
@@ -282,7 +288,9 @@ TEST_F(RunFilesTest, TheSummaryIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(Read(out), s.JsonText());
     EXPECT_EQ(nlohmann::json::parse(Read(out))["frames"], 5);
     EXPECT_TRUE(others().empty());
-    EXPECT_NE(Read(dir_ / "run.log").find("No window front end"), std::string::npos);
+    if (!savedDisplay.empty()) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    EXPECT_NE(Read(dir_ / "run.log").find("No window (no display: DISPLAY is not set): running headless."),
+              std::string::npos);
 
     // A summary that cannot be written is refused with a message, naming the option.
     struct Case {
