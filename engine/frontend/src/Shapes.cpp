@@ -167,7 +167,8 @@ MeshGeometry BuildShape(Shape shape, Vector3 b) {
             return RoundShape(0, safe);
         case Shape::Capsule: {
             const float across = std::min(safe.x, safe.z);
-            const float height = std::max(safe.y, across);
+            if (safe.y <= across) return RoundShape(0, safe);  // too low for a capsule: a flattened sphere
+            const float height = safe.y;
             // A capsule of diameter 1 and height `height / across`, then scaled to the bounds across.
             const float lift = (height / across - 1) * 0.5f;
             return RoundShape(lift, {safe.x, across, safe.z});
