@@ -130,6 +130,7 @@ struct Window::State {
     State(Runtime& rt, const WindowSettings& s) : runtime(rt), settings(s) {}
     ~State() {
         runtime.App().SetScreenshotTaker(nullptr);
+        runtime.App().SetUrlOpener(nullptr);
         for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
         renderer.reset();
         glyphs.reset();
@@ -430,6 +431,9 @@ std::unique_ptr<Window> Window::Open(Runtime& runtime, const WindowSettings& set
         if (SDL_IsGameController(i))
             if (SDL_GameController* pad = SDL_GameControllerOpen(i)) state->pads.push_back(pad);
     State* s = state.get();
+    // The game's web pages (already checked to be http or https addresses) open in the system browser;
+    // SDL starts it without a shell.
+    runtime.App().SetUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     runtime.App().SetScreenshotTaker([s](const std::string& file, int factor) {
         s->shots.push_back({file, factor});
     });

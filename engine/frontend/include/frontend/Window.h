@@ -12,7 +12,8 @@
 // pointer while held; the wheel scrolls the scroll view under it. Away from the UI the left button fires.
 // The mouse position goes to Input in screen pixels (origin bottom left).
 //
-// Losing the window's focus lets go of every key and button and calls the focus-lost handler.
+// Losing the window's focus lets go of every key and button and calls the focus-lost handler. While the
+// window is open, the game's web pages open in the system browser and its screenshots are written.
 #pragma once
 
 #include <functional>
