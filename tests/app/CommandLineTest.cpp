@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 
 #include <filesystem>
@@ -87,6 +88,7 @@ TEST(CommandLineTest, RefusesNumbersOutOfRangeNaNAndEmptyValuesNamingTheOptionAn
         {{"--summary-json", ""}, "--summary-json: must not be empty"},
         {{"--headset", ""}, "--headset: must not be empty"},
         {{"--team", ""}, "--team: must not be empty"},
+        {{"--screenshot", ""}, "--screenshot: must not be empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back().substr(0, 30));
@@ -124,6 +126,8 @@ TEST(CommandLineTest, TakesTheEdgesOfEachRangeExactly) {
         EXPECT_EQ(o.frames.value_or(-1), c.frames);
         EXPECT_EQ(o.seconds.value_or(-1), c.seconds);
         EXPECT_EQ(o.dt, c.dt);
+        EXPECT_EQ(o.fixedDt, std::find(c.args.begin(), c.args.end(), "--dt") != c.args.end())
+            << "only a --dt given fixes the window's frame time";
     }
 }
 
@@ -253,6 +257,25 @@ TEST_F(RunFilesTest, AnOutputNamingAnInputIsRefusedAndTheInputKept) {
     std::string err;
     EXPECT_EQ(Run(o, &err), tarnvale::kExitUsage);
     EXPECT_NE(err.find("is also the --log file"), std::string::npos) << err;
+
+    // The screenshot is an output like the others.
+    const std::pair<fs::path, std::string> shots[] = {
+        {script_, "--screenshot: \"" + script_.string() + "\" is the --script file"},
+        {dir_ / "content" / "shot.png", "is inside the content folder"},
+        {dir_ / "out", "--screenshot: \"" + (dir_ / "out").string() + "\" is also the --log file"},
+    };
+    for (const auto& [file, message] : shots) {
+        SCOPED_TRACE(file.string());
+        o = Options();
+        o.script = script_.string();
+        o.logFile = (dir_ / "out").string();
+        o.screenshot = file.string();
+        err.clear();
+        EXPECT_EQ(Run(o, &err), tarnvale::kExitUsage);
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_EQ(Read(script_), scriptText_);
+        EXPECT_FALSE(fs::exists(dir_ / "content" / "shot.png"));
+    }
 }
 
 TEST_F(RunFilesTest, TheSummaryIsReplacedWholeOrNotAtAll) {
