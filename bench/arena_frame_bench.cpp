@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ArenaEnemies.h"
+#include "ArenaBench.h"
 #include "AutoPlayer.h"
 #include "GameTypes.h"
 #include "RunSummary.h"
@@ -64,16 +64,9 @@ struct Clocks {
 }
 
 Figures Measure(const std::string& content, int target, double seconds) {
-    game::GameModel::ResetProcessState();
-    engine::Registry registry;
-    engine::RegisterEngineTypes(registry);
-    game::RegisterGameTypes(registry);
-    engine::ContentDatabase db(content, registry);
-    std::vector<engine::ContentError> errors;
-    if (!db.LoadAssets(errors)) {
-        std::fprintf(stderr, "no usable content in %s\n", content.c_str());
-        std::exit(1);
-    }
+    tarnvale_bench::ArenaContent arena(content);
+    engine::Registry& registry = arena.registry;
+    engine::ContentDatabase& db = arena.db;
     engine::RuntimeOptions options;
     options.seed = 7;
     engine::Runtime rt(registry, &db, options);

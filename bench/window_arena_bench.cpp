@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ArenaEnemies.h"
+#include "ArenaBench.h"
 #include "AutoPlayer.h"
 #include "GameTypes.h"
 #include "core/GameModel.h"
@@ -39,16 +39,9 @@ int main(int argc, char** argv) {
     int target = argc > 3 ? std::atoi(argv[3]) : 32;
     if (target < 0 || target > 1000) target = 32;
 
-    game::GameModel::ResetProcessState();
-    engine::Registry registry;
-    engine::RegisterEngineTypes(registry);
-    game::RegisterGameTypes(registry);
-    engine::ContentDatabase db(content, registry);
-    std::vector<engine::ContentError> errors;
-    if (!db.LoadAssets(errors)) {
-        std::fprintf(stderr, "no usable content in %s\n", content.c_str());
-        return 1;
-    }
+    tarnvale_bench::ArenaContent arena(content);
+    engine::Registry& registry = arena.registry;
+    engine::ContentDatabase& db = arena.db;
     engine::RuntimeOptions options;
     options.seed = 7;
     engine::Runtime rt(registry, &db, options);

@@ -1,16 +1,45 @@
-// The arena benches' enemies: the live count, and a top-up that keeps it at a target by adding gun
-// stickmen and zombies from the real templates, 15 to 60 units from the arena's centre.
+// What the arena benches share: the real content with the game's types, the live enemy count, and a
+// top-up that keeps it at a target by adding gun stickmen and zombies from the real templates, 15 to 60
+// units from the arena's centre.
 #pragma once
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "GameTypes.h"
 
 #include "combat/EnemyBase.h"
 #include "core/GameModel.h"
+#include "engine/Content.h"
+#include "engine/EngineTypes.h"
 #include "engine/Random.h"
+#include "engine/Registry.h"
 #include "engine/Runtime.h"
 
 namespace tarnvale_bench {
+
+// The game's types and the content folder's assets, from a fresh game model; exits when the folder has no
+// usable content.
+struct ArenaContent {
+    // The registry is declared first: it is built and filled before the database is given it.
+    explicit ArenaContent(const std::string& folder) : db(folder, (Register(registry), registry)) {
+        std::vector<engine::ContentError> errors;
+        if (!db.LoadAssets(errors)) {
+            std::fprintf(stderr, "no usable content in %s\n", folder.c_str());
+            std::exit(1);
+        }
+    }
+    static void Register(engine::Registry& r) {
+        game::GameModel::ResetProcessState();
+        engine::RegisterEngineTypes(r);
+        game::RegisterGameTypes(r);
+    }
+    engine::Registry registry;
+    engine::ContentDatabase db;
+};
 
 inline int LiveEnemies() {
     int n = 0;
