@@ -93,7 +93,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     Options& o = result.options;
     CLI::App app{"Tarnvale: a first-person arena shooter for mobile VR headsets.", "tarnvale"};
     app.set_version_flag("--version", std::string("tarnvale ") + TARNVALE_VERSION);
-    app.add_flag("--headless", o.headless, "Run without a window (the only front end in this build)");
+    app.add_flag("--headless", o.headless, "Run without a window");
     // The numbers are taken as text and read here: CLI11's own conversion lets NaN through its range
     // checks and clamps or wraps what does not fit.
     std::string seed, framesText, secondsText, dt;
@@ -148,6 +148,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         });
     app.add_option("--summary-json", o.summaryJson, "Also write the end-of-run summary to this file as JSON")
         ->check(kNotEmpty);
+    app.add_option("--screenshot", o.screenshot, "Save a picture of the window's last frame to this PNG file")
+        ->type_name("FILE")
+        ->check(kNotEmpty);
     auto* check = app.add_subcommand("check-content", "Load every scene and template and report all errors");
     check->add_option("--content", o.contentDir, "Content folder (default: the game's own)")
         ->check(kNotEmpty);
@@ -177,6 +180,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (!framesText.empty()) o.frames = static_cast<long long>(*ReadWhole(framesText, kMaxFrames));
     if (!secondsText.empty()) o.seconds = *ReadReal(secondsText, 0, kMaxSeconds);
     if (!dt.empty()) o.dt = *ReadReal(dt, kMinDt, kMaxDt);
+    o.fixedDt = !dt.empty();
     return result;
 }
 

@@ -31,6 +31,7 @@ struct Options {
     std::optional<long long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 72.0;
+    bool fixedDt = false;  // --dt was given: the window steps by it too, instead of by real time
     std::string dataDir;
     bool dev = false;
     std::string headset;
@@ -42,6 +43,7 @@ struct Options {
     bool autoplay = false;    // the automatic player drives the input
     std::optional<int> team;  // the side: 1 blue army, 2 red army, 0 zombie side; unset: the game's own
     std::string summaryJson;  // also write the end-of-run summary here
+    std::string screenshot;   // a picture of the last frame, as PNG (the window only)
 };
 
 // The side names of --team and the game model's team numbers.

@@ -17,6 +17,7 @@
 
 #include "AutoPlayer.h"
 #include "ContentRules.h"
+#include "FrontEnd.h"
 #include "GameTypes.h"
 #include "RunSummary.h"
 #include "Script.h"
@@ -38,7 +39,7 @@ const char* const kFirstScene = game::scenes::kPrivacyPolicy;
 
 namespace {
 
-// How long a run lasts when neither --frames nor --seconds is given: there is no window to close yet.
+// How long a headless run lasts when neither --frames nor --seconds is given (a window runs until closed).
 constexpr double kDefaultSeconds = 60.0;
 
 std::string Quoted(const fs::path& p) {
@@ -194,7 +195,8 @@ std::string CheckOutputs(const Options& o, const fs::path& content, const fs::pa
         const char* option;
         const std::string& file;
     };
-    const Output outputs[] = {{"--log", o.logFile}, {"--summary-json", o.summaryJson}};
+    const Output outputs[] = {
+        {"--log", o.logFile}, {"--summary-json", o.summaryJson}, {"--screenshot", o.screenshot}};
     for (const Output& out : outputs) {
         if (out.file.empty()) continue;
         auto refuse = [&](const std::string& what) {
@@ -207,6 +209,10 @@ std::string CheckOutputs(const Options& o, const fs::path& content, const fs::pa
     }
     if (!o.logFile.empty() && !o.summaryJson.empty() && SameFile(o.logFile, o.summaryJson))
         return "--summary-json: " + Quoted(o.summaryJson) + " is also the --log file";
+    for (const std::string* other : {&o.logFile, &o.summaryJson})
+        if (!o.screenshot.empty() && !other->empty() && SameFile(o.screenshot, *other))
+            return "--screenshot: " + Quoted(o.screenshot) + " is also the " +
+                   (other == &o.logFile ? "--log" : "--summary-json") + " file";
     return {};
 }
 
@@ -360,7 +366,6 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
             return kExitUsage;
         }
     }
-    if (!options.headless) engine::Log::Line("No window front end in this build: running headless.");
 
     engine::Registry registry;
     BuildRegistry(registry);
@@ -419,19 +424,39 @@ int RunGame(const Options& options, RunSummary* summaryOut) {
     std::optional<AutoPlayer> autoPlayer;
     if (options.autoplay) autoPlayer.emplace(options.seed, options.team.value_or(game::kTeamBlue));
     runtime.SetStatsEnabled(options.stats);  // before the first load, so that it counts too
+    std::unique_ptr<engine::frontend::Window> window = options.headless ? nullptr : OpenWindow(runtime);
     if (!runtime.LoadSceneNow(scene)) return kExitRunFailed;
 
-    const long long frames = FrameCount(options);
+    // A window runs until it is closed unless a length is given, stepping by real time unless --dt is.
+    const bool realTime = window && !options.fixedDt;
+    long long frames = FrameCount(options);
+    if (window && !options.frames && (realTime || !options.seconds)) frames = kMaxFrames;
+    if (window) window->FrameSeconds();
     long long ran = 0;
     while (ran < frames && !app.QuitRequested()) {
+        if (window && !window->HandleEvents()) break;
         // The script first: with both, the auto player has the last word on the controls it uses.
         script.ApplyDue(runtime);
         if (autoPlayer) autoPlayer->Drive(runtime);
-        runtime.Step();
+        if (realTime)
+            runtime.StepReal(window->FrameSeconds());
+        else
+            runtime.Step();
         recorder.AfterFrame(runtime);
+        if (window) window->Present();
         ++ran;
+        if (realTime && options.seconds && runtime.UnscaledTime() >= *options.seconds) break;
     }
     if (autoPlayer) autoPlayer->Release(runtime);
+    if (!options.screenshot.empty()) {
+        std::string error;
+        if (!window) {
+            std::cerr << "tarnvale: --screenshot: this run has no window, so there is no picture to save\n";
+        } else if (!window->SaveScreenshot(options.screenshot, 1, error)) {
+            std::cerr << "tarnvale: --screenshot: " << error << '\n';
+            return kExitUsage;
+        }
+    }
 
     if (options.dumpSettings) {
         for (const auto& e : runtime.Settings().All())

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ArenaBench.h"
 #include "AutoPlayer.h"
 #include "GameTypes.h"
 #include "RunSummary.h"
@@ -44,13 +45,7 @@ struct Figures {
     double liveAverage = 0;
 };
 
-int LiveEnemies() {
-    int n = 0;
-    if (game::GameModel::enemies)
-        for (auto& e : *game::GameModel::enemies)
-            if (e) ++n;
-    return n;
-}
+using tarnvale_bench::LiveEnemies;
 
 struct Clocks {
     Clock::time_point a, b, c, d;
@@ -69,16 +64,9 @@ struct Clocks {
 }
 
 Figures Measure(const std::string& content, int target, double seconds) {
-    game::GameModel::ResetProcessState();
-    engine::Registry registry;
-    engine::RegisterEngineTypes(registry);
-    game::RegisterGameTypes(registry);
-    engine::ContentDatabase db(content, registry);
-    std::vector<engine::ContentError> errors;
-    if (!db.LoadAssets(errors)) {
-        std::fprintf(stderr, "no usable content in %s\n", content.c_str());
-        std::exit(1);
-    }
+    tarnvale_bench::ArenaContent arena(content);
+    engine::Registry& registry = arena.registry;
+    engine::ContentDatabase& db = arena.db;
     engine::RuntimeOptions options;
     options.seed = 7;
     engine::Runtime rt(registry, &db, options);
@@ -89,19 +77,8 @@ Figures Measure(const std::string& content, int target, double seconds) {
     tarnvale::AutoPlayer player(7);
     if (!rt.LoadSceneNow("Survival")) std::exit(1);
 
-    const char* kinds[] = {"Game/EnemyBlue", "Game/EnemyRed", "Game/Zombie"};
-    std::vector<engine::TemplateRef> templates;
-    for (const char* k : kinds) templates.push_back(rt.LoadTemplate(k));
-    int added = 0;
-    auto topUp = [&] {
-        for (int live = LiveEnemies(); live < target; ++live) {
-            const engine::TemplateRef& t = templates[static_cast<size_t>(added++) % templates.size()];
-            float angle = engine::Random::Range(0.0f, 6.2831853f);
-            float distance = engine::Random::Range(15.0f, 60.0f);
-            engine::Vector3 at{distance * std::cos(angle), 0.1f, distance * std::sin(angle)};
-            rt.Instantiate(t, at, engine::Quaternion::Identity());
-        }
-    };
+    tarnvale_bench::EnemyTopUp addEnemies(rt);
+    auto topUp = [&] { addEnemies(rt, target); };
     auto frame = [&] {
         topUp();
         player.Drive(rt);

@@ -1,8 +1,13 @@
 # shellcheck shell=bash
 # Shared set-up for scripts/run and scripts/test: install the Debian packages the build needs.
 # Sourced, not run.
+# The window front end: SDL2 with its font and sound libraries, libepoxy for OpenGL, libpng for
+# screenshots, a font, and Mesa's GL (its software renderer where there is no GPU); Xvfb gives the
+# screenshot tests a display of their own.
 TARNVALE_PACKAGES=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libsqlite3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev clang libclang-rt-14-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev librecast-dev clang libclang-rt-14-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev fonts-dejavu-core
+  libgl1-mesa-dri libglx-mesa0 xvfb xauth)
 
 tarnvale_missing_packages() {
   local missing=() p

@@ -32,7 +32,7 @@ void AudioSource::Play() {
     playing_ = true;
     startedAt_ = Now();
     if (auto* service = GetRuntime().GetService<AudioService>())
-        service->Record({_clip.Name(), Name(), _volume, false, startedAt_});
+        service->Record({_clip.Name(), Name(), _volume, false, startedAt_, Id()});
 }
 
 void AudioSource::Stop() {
@@ -46,7 +46,7 @@ void AudioSource::PlayOneShot(const SoundRef& clip, float volumeScale) {
     std::erase_if(oneShotEnds_, [now](double end) { return end <= now; });
     oneShotEnds_.push_back(now + LengthOf(clip));
     if (auto* service = GetRuntime().GetService<AudioService>())
-        service->Record({clip.Name(), Name(), _volume * Volume01(volumeScale), true, now});
+        service->Record({clip.Name(), Name(), _volume * Volume01(volumeScale), true, now, Id()});
 }
 
 bool AudioSource::IsPlaying() const {
@@ -112,6 +112,7 @@ size_t AudioService::PlayCount(const std::string& clip) const {
 void AudioService::Record(PlayedSound sound) {
     if (played_.size() >= kMaxRecord) played_.erase(played_.begin(), played_.begin() + kMaxRecord / 4);
     played_.push_back(std::move(sound));
+    ++recordedCount_;
 }
 
 void AudioService::SetListenerVolume(float volume) {

@@ -17,11 +17,14 @@
 //   clips      "length" in seconds (>= 0), "loop", and "events": each has a "time" within the clip, the
 //              "method" to call, and at most one argument: "int", "float" or "string". Events are kept in
 //              time order.
-//   sounds     "length" in seconds.
+//   sounds     "length" in seconds; "file": the sound file, relative to the content folder.
 //   materials  "color": [r, g, b], [r, g, b, a] with 0..1 numbers, or "#RRGGBB" / "#RRGGBBAA"; "texture":
 //              the name of a texture listed in the same file.
 //   meshes     "bounds": the size of the bounding box.
-//   sprites, textures: nothing yet; listing the name is what makes references to it valid.
+//   textures   "file": the picture (PNG), relative to the content folder.
+//   sprites    nothing yet; listing the name is what makes references to it valid (so for a texture
+//              without a file).
+// A "file" must lie inside the content folder (no absolute path, no "..") and exist there.
 //
 // Error locations: the file relative to the content folder ("scenes/Main.json", "resources/Game/Door.json",
 // "assets.json", also for content registered from text), the object path within the file (in a template
@@ -630,6 +633,8 @@ class AssetParser {
                     case AssetKind::Sound:
                         if (key == "length")
                             Length(v, out.length);
+                        else if (key == "file")
+                            File(v, out.file);
                         else
                             known = false;
                         break;
@@ -661,8 +666,13 @@ class AssetParser {
                         }
                         break;
                     case AssetKind::Sprite:
-                    case AssetKind::Texture:
                         known = false;
+                        break;
+                    case AssetKind::Texture:
+                        if (key == "file")
+                            File(v, out.file);
+                        else
+                            known = false;
                         break;
                 }
                 if (!known) Error(key, std::string("unknown key for a ") + AssetKindName(kind));
@@ -689,6 +699,23 @@ class AssetParser {
             out = v.get<float>();
         else
             Error("length", "expected a length in seconds (>= 0), got " + DescribeValue(v));
+    }
+    // A file of the content folder: relative, without "..", and there. The folder is not known here; the
+    // caller checks that the file exists.
+    void File(const json& v, std::string& out) {
+        if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
+            Error("file", "expected a file name relative to the content folder, got " + DescribeValue(v));
+            return;
+        }
+        const std::filesystem::path p(v.get<std::string>());
+        bool inside = p.is_relative();
+        for (const auto& part : p)
+            if (part == "..") inside = false;
+        if (!inside) {
+            Error("file", "must name a file inside the content folder, got " + DescribeValue(v));
+            return;
+        }
+        out = p.lexically_normal().string();
     }
     void Bool(const std::string& key, const json& v, bool& out) {
         if (v.is_boolean())
@@ -826,14 +853,7 @@ std::string ReadColorValue(const json& v, Color& out) {
         "expected a colour: [r, g, b] or [r, g, b, a] with numbers 0..1, or \"#RRGGBB\" / \"#RRGGBBAA\"";
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                   std::all_of(s.begin() + 1, s.end(),
-                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-        if (!hex) return kExpected + ", got " + DescribeValue(v);
-        float c[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
-            c[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
-        out = {c[0], c[1], c[2], c[3]};
+        if (!ParseHexColor(s.data(), s.size(), out)) return kExpected + ", got " + DescribeValue(v);
         return "";
     }
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return kExpected + ", got " + DescribeValue(v);
@@ -937,6 +957,14 @@ bool ContentDatabase::LoadAssets(std::vector<ContentError>& errors) {
             if (!parser.Parse(section.key(), entry.key(), kind->kind, entry.value(), asset)) continue;
             if (kind->kind == AssetKind::Material && !asset.texture.empty())
                 materialTextures.emplace_back(section.key() + "/" + entry.key(), asset.texture);
+            if (!asset.file.empty()) {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(root_ / asset.file, ec)) {
+                    errors.push_back({file, section.key() + "/" + entry.key(), "file",
+                                      "no file " + Quoted(asset.file) + " in " + Quoted(root_.string())});
+                    asset.file.clear();
+                }
+            }
             // References already handed out point at the first copy; a second load keeps it.
             auto key = std::make_pair(static_cast<int>(asset.kind), asset.name);
             if (!assets_.count(key)) assets_[key] = std::make_unique<Asset>(std::move(asset));

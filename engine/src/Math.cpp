@@ -111,4 +111,22 @@ float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
     return unsignedAngle * sign;
 }
 
+bool ParseHexColor(const char* text, size_t length, Color& out) {
+    if ((length != 7 && length != 9) || text[0] != '#') return false;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i * 2 + 1 < length; ++i) {
+        const int hi = digit(text[1 + i * 2]), lo = digit(text[2 + i * 2]);
+        if (hi < 0 || lo < 0) return false;
+        c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
 }  // namespace engine

@@ -108,27 +108,124 @@ Camera* Canvas::EventCamera() const {
 std::string Text::PlainText() const {
     if (!_richText) return _text;
     std::string out;
-    out.reserve(_text.size());
+    for (const TextRun& run : StyledRuns()) out += run.text;
+    return out;
+}
+
+namespace {
+
+bool NamedColor(const std::string& name, Color& out) {
+    static const std::pair<const char*, Color> kNames[] = {
+        {"red", {1, 0, 0, 1}},          {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},        {"black", {0, 0, 0, 1}},    {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}}};
+    for (const auto& [n, c] : kNames)
+        if (name == n) {
+            out = c;
+            return true;
+        }
+    return ParseHexColor(name.data(), name.size(), out);
+}
+
+// The styles open at a point of a rich text: a stack per kind, innermost last.
+struct OpenStyles {
+    std::vector<Color> colors;
+    std::vector<int> sizes;
+    int bold = 0;
+    int italic = 0;
+
+    TextRun Run() const {
+        TextRun run;
+        run.hasColor = !colors.empty();
+        if (run.hasColor) run.color = colors.back();
+        run.fontSize = sizes.empty() ? 0 : sizes.back();
+        run.bold = bold > 0;
+        run.italic = italic > 0;
+        return run;
+    }
+    void Apply(bool closing, const std::string& name, const std::string& value) {
+        if (name == "b") {
+            bold = closing ? std::max(0, bold - 1) : bold + 1;
+        } else if (name == "i") {
+            italic = closing ? std::max(0, italic - 1) : italic + 1;
+        } else if (name == "color") {
+            Color c;
+            if (closing && !colors.empty())
+                colors.pop_back();
+            else if (!closing && NamedColor(value, c))
+                colors.push_back(c);
+        } else if (name == "size") {
+            if (closing && !sizes.empty()) {
+                sizes.pop_back();
+            } else if (!closing) {
+                int size = 0;
+                for (char ch : value) {
+                    if (!std::isdigit(static_cast<unsigned char>(ch)) || size > 10000) {
+                        size = 0;
+                        break;
+                    }
+                    size = size * 10 + (ch - '0');
+                }
+                if (size > 0) sizes.push_back(size);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<TextRun> Text::StyledRuns() const {
+    std::vector<TextRun> runs;
+    if (!_richText) {
+        if (!_text.empty()) runs.push_back(TextRun{_text, false, {}, 0, false, false});
+        return runs;
+    }
+    OpenStyles styles;
+    TextRun current = styles.Run();
+    // A tag that changes nothing (an unknown one) does not split the text.
+    auto push = [&runs](const TextRun& run) {
+        if (run.text.empty()) return;
+        if (!runs.empty()) {
+            TextRun& last = runs.back();
+            if (last.hasColor == run.hasColor && (!run.hasColor || last.color == run.color) &&
+                last.fontSize == run.fontSize && last.bold == run.bold && last.italic == run.italic) {
+                last.text += run.text;
+                return;
+            }
+        }
+        runs.push_back(run);
+    };
     for (size_t i = 0; i < _text.size();) {
         // A tag: '<', an optional '/', a name, an optional "=value", '>'. Anything else is text, so "<3"
         // and a lone '<' stay.
         if (_text[i] == '<') {
             size_t j = i + 1;
-            if (j < _text.size() && _text[j] == '/') ++j;
+            const bool closing = j < _text.size() && _text[j] == '/';
+            if (closing) ++j;
             size_t nameStart = j;
             while (j < _text.size() && IsTagName(_text[j])) ++j;
             if (j > nameStart) {
-                if (j < _text.size() && _text[j] == '=')
+                const size_t nameEnd = j;
+                size_t valueStart = j;
+                if (j < _text.size() && _text[j] == '=') {
+                    valueStart = j + 1;
                     while (j < _text.size() && _text[j] != '>' && _text[j] != '<') ++j;
+                }
                 if (j < _text.size() && _text[j] == '>') {
+                    std::string name = _text.substr(nameStart, nameEnd - nameStart);
+                    std::string value = valueStart > nameEnd ? _text.substr(valueStart, j - valueStart) : "";
+                    push(current);
+                    styles.Apply(closing, name, value);
+                    current = styles.Run();
                     i = j + 1;
                     continue;
                 }
             }
         }
-        out += _text[i++];
+        current.text += _text[i++];
     }
-    return out;
+    push(current);
+    return runs;
 }
 
 float Image::FillAmount() const {

@@ -3,7 +3,10 @@
 // cannot be used is refused; an output file never overwrites an input, and the summary is replaced whole;
 // the content is found beside the executable.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +88,7 @@ TEST(CommandLineTest, RefusesNumbersOutOfRangeNaNAndEmptyValuesNamingTheOptionAn
         {{"--summary-json", ""}, "--summary-json: must not be empty"},
         {{"--headset", ""}, "--headset: must not be empty"},
         {{"--team", ""}, "--team: must not be empty"},
+        {{"--screenshot", ""}, "--screenshot: must not be empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back().substr(0, 30));
@@ -122,6 +126,8 @@ TEST(CommandLineTest, TakesTheEdgesOfEachRangeExactly) {
         EXPECT_EQ(o.frames.value_or(-1), c.frames);
         EXPECT_EQ(o.seconds.value_or(-1), c.seconds);
         EXPECT_EQ(o.dt, c.dt);
+        EXPECT_EQ(o.fixedDt, std::find(c.args.begin(), c.args.end(), "--dt") != c.args.end())
+            << "only a --dt given fixes the window's frame time";
     }
 }
 
@@ -251,6 +257,25 @@ TEST_F(RunFilesTest, AnOutputNamingAnInputIsRefusedAndTheInputKept) {
     std::string err;
     EXPECT_EQ(Run(o, &err), tarnvale::kExitUsage);
     EXPECT_NE(err.find("is also the --log file"), std::string::npos) << err;
+
+    // The screenshot is an output like the others.
+    const std::pair<fs::path, std::string> shots[] = {
+        {script_, "--screenshot: \"" + script_.string() + "\" is the --script file"},
+        {dir_ / "content" / "shot.png", "is inside the content folder"},
+        {dir_ / "out", "--screenshot: \"" + (dir_ / "out").string() + "\" is also the --log file"},
+    };
+    for (const auto& [file, message] : shots) {
+        SCOPED_TRACE(file.string());
+        o = Options();
+        o.script = script_.string();
+        o.logFile = (dir_ / "out").string();
+        o.screenshot = file.string();
+        err.clear();
+        EXPECT_EQ(Run(o, &err), tarnvale::kExitUsage);
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+        EXPECT_EQ(Read(script_), scriptText_);
+        EXPECT_FALSE(fs::exists(dir_ / "content" / "shot.png"));
+    }
 }
 
 TEST_F(RunFilesTest, TheSummaryIsReplacedWholeOrNotAtAll) {
@@ -272,7 +297,11 @@ TEST_F(RunFilesTest, TheSummaryIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(Read(out), "earlier");
     EXPECT_TRUE(others().empty());
 
-    // A run that ends replaces it with the whole summary; the lines logged before the log opened are in it.
+    // A run that ends replaces it with the whole summary; the lines logged before the log opened are in it
+    // (here the note that, without a display, the run goes on headless).
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    ::unsetenv("DISPLAY");
     o = Options();
     o.headless = false;
     o.summaryJson = out.string();
@@ -282,7 +311,9 @@ TEST_F(RunFilesTest, TheSummaryIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(Read(out), s.JsonText());
     EXPECT_EQ(nlohmann::json::parse(Read(out))["frames"], 5);
     EXPECT_TRUE(others().empty());
-    EXPECT_NE(Read(dir_ / "run.log").find("No window front end"), std::string::npos);
+    if (!savedDisplay.empty()) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    EXPECT_NE(Read(dir_ / "run.log").find("No window (no display: DISPLAY is not set): running headless."),
+              std::string::npos);
 
     // A summary that cannot be written is refused with a message, naming the option.
     struct Case {

@@ -242,6 +242,20 @@ TEST_F(AudioTest, RecordListsWhatWasPlayedInOrder) {
     EXPECT_EQ(played[1].time, 0.25);
 }
 
+TEST_F(AudioTest, RecordNamesTheSourceAndCountsEveryPlayEverRecorded) {
+    AudioSource* gun = Source("Gun", Sound("Fire", 0.5f));
+    gun->Play();
+    gun->PlayOneShot(Sound("Ouch", 0.5f));
+    ASSERT_EQ(Audio().Played().size(), 2u);
+    EXPECT_EQ(Audio().Played()[0].source, gun->Id());
+    EXPECT_EQ(Audio().Played()[1].source, gun->Id());
+    Audio().ClearPlayed();
+    for (size_t i = 0; i < AudioService::kMaxRecord; ++i) gun->PlayOneShot(Sound("Ouch", 0.5f));
+    EXPECT_EQ(Audio().RecordedCount(), AudioService::kMaxRecord + 2)
+        << "cleared and dropped plays still count";
+    EXPECT_LE(Audio().Played().size(), AudioService::kMaxRecord);
+}
+
 TEST_F(AudioTest, ListenerVolumeIsClampedAndBelongsToTheRuntime) {
     EXPECT_EQ(AudioListener::Volume(), 1.0f);
     AudioListener::SetVolume(0.5f);

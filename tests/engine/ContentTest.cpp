@@ -377,6 +377,28 @@ TEST_F(ContentTest, AssetNumbersBeyondTheirTypeAreRefused) {
     }
 }
 
+TEST_F(ContentTest, AssetFilesMustLieInsideTheContentFolderAndExist) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tarnvale-asset-files";
+    std::filesystem::create_directories(folder / "sounds");
+    std::ofstream(folder / "sounds" / "Shot.ogg") << "x";
+    std::ofstream(folder / "assets.json", std::ios::trunc) << R"({
+        "sounds": { "Shot": { "length": 0.5, "file": "sounds/./Shot.ogg" }, "Gone": { "file": "sounds/Gone.ogg" },
+                    "Up": { "file": "../Shot.ogg" }, "Abs": { "file": "/etc/passwd" }, "Num": { "file": 3 } },
+        "textures": { "Stone": {}, "Grass": { "file": "sounds/Shot.ogg" } } })";
+    ContentDatabase db(folder, types);
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(db.LoadAssets(errors));
+    std::vector<std::string> lines;
+    for (const auto& e : errors) lines.push_back(e.objectPath + " " + e.field);
+    EXPECT_EQ(lines, (std::vector<std::string>{"sounds/Gone file", "sounds/Up file", "sounds/Abs file",
+                                               "sounds/Num file"}))
+        << ErrorsText(errors);
+    EXPECT_EQ(db.FindAsset(AssetKind::Sound, "Shot")->file, "sounds/Shot.ogg");
+    EXPECT_EQ(db.FindAsset(AssetKind::Texture, "Grass")->file, "sounds/Shot.ogg");
+    EXPECT_EQ(db.FindAsset(AssetKind::Sound, "Gone")->file, "") << "a missing file is not handed on";
+    EXPECT_EQ(db.FindAsset(AssetKind::Texture, "Stone")->file, "");
+}
+
 TEST_F(ContentTest, UnreadableSceneLoadedDuringAGameLeavesTheCurrentScene) {
     ContentDatabase db(Fixture("overflow"), types);
     Runtime rt(types, &db);

@@ -420,6 +420,40 @@ TEST_F(UiTest, RichTextLabelsReadWithoutTheirTags) {
     }
 }
 
+TEST_F(UiTest, RichTextLabelsDrawInStyledRuns) {
+    const Color red{1, 0, 0, 1}, half{0, 0, 1, 0x80 / 255.0f};
+    struct Case {
+        const char* text;
+        std::vector<TextRun> runs;
+    };
+    auto run = [](const char* text, bool hasColor = false, Color color = {}, int size = 0,
+                  bool bold = false) {
+        TextRun r{text, hasColor, color, size, bold, false};
+        return r;
+    };
+    const Case cases[] = {
+        {"<b>Kill</b> Confirmed", {run("Kill", false, {}, 0, true), run(" Confirmed")}},
+        {"<color=#ff0000>RED</color>:7", {run("RED", true, red), run(":7")}},
+        {"<color=red>a<color=#0000ff80>b</color>c</color>",
+         {run("a", true, red), run("b", true, half), run("c", true, red)}},
+        {"<size=20>x</size>12</size>", {run("x", false, {}, 20), run("12")}},
+        {"<size=big>x<wave>y</wave>", {run("xy")}},
+        {"I <3 a < b > c", {run("I <3 a < b > c")}},
+    };
+    for (const Case& c : cases) {
+        auto* t = rt.CreateObject("L", panel)->AddComponent<Text>();
+        t->SetText(c.text);
+        t->_richText = true;
+        EXPECT_EQ(t->StyledRuns(), c.runs) << c.text;
+        std::string joined;
+        for (const TextRun& r : t->StyledRuns()) joined += r.text;
+        EXPECT_EQ(joined, t->PlainText()) << c.text;
+    }
+    auto* plain = rt.CreateObject("P", panel)->AddComponent<Text>();
+    plain->SetText("<b>as is</b>");
+    EXPECT_EQ(plain->StyledRuns(), (std::vector<TextRun>{run("<b>as is</b>")}));
+}
+
 TEST(UiContentTest, ControlsBuiltFromContentClickByPathAndClampTheirValues) {
     ContentDatabase db(std::filesystem::path(TARNVALE_TEST_FIXTURES) / "content" / "none", Types());
     std::vector<ContentError> errors;

@@ -36,6 +36,10 @@ struct Asset {
     Color color;                             // materials
     std::string texture;                     // materials: main texture name
     Vector3 bounds = Vector3::One();         // meshes: size of the bounding box
+    // Sounds and textures: the file that holds the sound or picture, relative to the content folder
+    // ("sounds/Pistol.ogg"); empty when there is none (headless runs need none; a front end shows a
+    // stand-in). The content check makes sure the file is there.
+    std::string file;
 };
 
 class AssetRef {

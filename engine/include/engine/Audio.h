@@ -15,6 +15,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -81,6 +82,8 @@ class AudioService : public Service {
         float volume = 1;    // the source's volume (times the one-shot scale)
         bool oneShot = false;
         double time = 0;  // scaled time at the start
+        HandleId
+            source;  // the AudioSource, so that a front end can follow it (where it is, whether it plays)
     };
 
     // The most recent plays, oldest first; a long run keeps the last kMaxRecord.
@@ -89,12 +92,16 @@ class AudioService : public Service {
     size_t PlayCount(const std::string& clip) const;
     void ClearPlayed() { played_.clear(); }
     void Record(PlayedSound sound);
+    // How many plays were recorded since the service began, cleared or dropped ones included: a front end
+    // that keeps the count it last saw finds the plays since then at the end of Played().
+    uint64_t RecordedCount() const { return recordedCount_; }
 
     float ListenerVolume() const { return listenerVolume_; }
     void SetListenerVolume(float volume);
 
   private:
     std::vector<PlayedSound> played_;
+    uint64_t recordedCount_ = 0;
     float listenerVolume_ = 1;
 };
 

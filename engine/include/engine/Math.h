@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 
@@ -105,6 +106,10 @@ struct Color {
     constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color&) const = default;
 };
+
+// "#RRGGBB" or "#RRGGBBAA" (alpha 1 when left out); false, leaving `out` alone, for anything else. Content
+// files and rich-text colour tags read colours this one way.
+bool ParseHexColor(const char* text, size_t length, Color& out);
 
 inline float Clamp(float v, float lo, float hi) {
     return v < lo ? lo : (v > hi ? hi : v);

@@ -73,6 +73,17 @@ class Canvas : public Component {
     void SetEventCamera(Camera* camera) { _camera = camera; }
 };
 
+// A piece of a label's text in one style. A field left at its default takes the label's own value.
+struct TextRun {
+    std::string text;
+    bool hasColor = false;
+    Color color;
+    int fontSize = 0;  // 0: the label's size
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const TextRun&) const = default;
+};
+
 class Text : public Component {
   public:
     std::string _text;
@@ -89,6 +100,12 @@ class Text : public Component {
     void SetFontSize(int size) { _fontSize = size; }
     // The text as read, tags removed when rich text is on.
     std::string PlainText() const;
+    // The text as drawn: runs of one style each, in order; their texts joined are PlainText(). With rich
+    // text, <b>, <i>, <color=#RRGGBB[AA]> (or red, green, blue, white, black, yellow, grey) and <size=N>
+    // style what follows them up to their closing tag (</b>, </color>...), nested tags of a kind
+    // ending innermost first; any other tag, and a closing tag with nothing open, is dropped. Without it,
+    // one run of the whole text.
+    std::vector<TextRun> StyledRuns() const;
 };
 
 class Image : public Component {
