@@ -10,6 +10,8 @@
 #include "combat/DuzoriraController.h"
 #include "combat/DuzoriraControllerZombie.h"
 #include "combat/EnemyBase.h"
+#include "combat/EnemyDuzoriraMelee.h"
+#include "combat/EnemySpider.h"
 #include "combat/LevelSettings.h"
 #include "combat/Pickups.h"
 #include "combat/TrainingEnemy.h"
@@ -57,12 +59,34 @@ uint64_t Key(const engine::GameObject& object) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
 
-// The nearest enemy the player goes for, or null. The soldier shoots only at the other army (and the
-// zombies); the zombie side feeds on every kill, its own kind's included, so every enemy is its prey. Friends
+// A melee stickman or a spider, told at a glance from a gunman or a zombie by its body.
+bool IsCreature(const game::EnemyBase& enemy) {
+    return dynamic_cast<const game::EnemyDuzoriraMelee*>(&enemy) != nullptr ||
+           dynamic_cast<const game::EnemySpider*>(&enemy) != nullptr;
+}
+
+// Nearer than this, `enemy` stands inside the soldier's gun's reach (see AutoPlayer.h).
+float PointBlankOf(const game::EnemyBase& enemy) {
+    return dynamic_cast<const game::EnemySpider*>(&enemy) ? AutoPlayer::kSpiderPointBlank
+                                                          : AutoPlayer::kPointBlank;
+}
+
+// An enemy and how far it stands.
+struct EnemyAt {
+    game::EnemyBase* enemy = nullptr;
+    float distance = std::numeric_limits<float>::max();
+    void Offer(game::EnemyBase* e, float d) {
+        if (d < distance) *this = {e, d};
+    }
+};
+
+// The enemy the player goes for, or null: the nearest, except for the soldier's creatures (see AutoPlayer.h),
+// `previous` being the one he went for last. The soldier shoots only at the other army, the zombies and the
+// spiders; the zombie side feeds on every kill, its own kind's included, so every enemy is its prey. Friends
 // are spared either way.
-game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 from, bool zombieSide) {
-    game::EnemyBase* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
+game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 from, bool zombieSide,
+                              const game::EnemyBase* previous = nullptr) {
+    EnemyAt nearest, nearestOther, kept;  // of all, of all but the creatures, and the previous one
     for (game::EnemyBase* enemy : runtime.FindComponents<game::EnemyBase>()) {
         if (!enemy->Enabled() || enemy->IsDestroyPending() || enemy->GetGameObject().IsDestroyPending())
             continue;
@@ -70,13 +94,17 @@ game::EnemyBase* NearestEnemy(const engine::Runtime& runtime, engine::Vector3 fr
         const bool dummy = dynamic_cast<game::TrainingEnemy*>(enemy) != nullptr;
         if (!zombieSide && !dummy && !game::GameModel::AreHostile(game::GameModel::team, enemy->Team))
             continue;
-        float d = engine::Distance(from, enemy->GetTransform().Position());
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = enemy;
-        }
+        const float d = engine::Distance(from, enemy->GetTransform().Position());
+        nearest.Offer(enemy, d);
+        if (zombieSide) continue;
+        if (!IsCreature(*enemy)) nearestOther.Offer(enemy, d);
+        if (enemy == previous) kept = {enemy, d};
     }
-    return best;
+    if (nearestOther.distance <= AutoPlayer::kNearEnemy) return nearestOther.enemy;
+    if (kept.enemy && IsCreature(*kept.enemy) &&
+        nearest.distance > kept.distance * AutoPlayer::kCreatureSwitchRatio)
+        return kept.enemy;
+    return nearest.enemy;
 }
 
 // An object that is there to be seen.
@@ -231,6 +259,10 @@ bool Standing(const engine::Component& c) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(uint64_t seed, int side) : random_(seed ^ kStreamSalt), chosenSide_(side) {}
+
+const game::EnemyBase* AutoPlayer::LastEnemy() const {
+    return enemy_.Get();
+}
 
 bool AutoPlayer::PressRoadButtons(engine::Runtime& runtime, double now) {
     if (runtime.CurrentSceneName() != scene_) {
@@ -492,7 +524,8 @@ void AutoPlayer::DriveSoldier(engine::Runtime& runtime, engine::GameObject& body
         return distance;
     };
 
-    game::EnemyBase* enemy = NearestEnemy(runtime, position, false);
+    game::EnemyBase* enemy = NearestEnemy(runtime, position, false, enemy_.Get());
+    enemy_ = enemy;
     const float enemyDistance = enemy ? engine::Distance(position, enemy->GetTransform().Position()) : 0;
     if (enemy) {
         const engine::Vector3 target = enemy->GetTransform().Position();
@@ -502,6 +535,7 @@ void AutoPlayer::DriveSoldier(engine::Runtime& runtime, engine::GameObject& body
             goal_.Reset();
             stick = SoldierStick(angle, comfort, frameTime);
             if (fire && enemyDistance <= kGrenadeRange) MaybeThrowGrenade(runtime, now);
+            if (enemyDistance < PointBlankOf(*enemy)) walk = -1;  // back off until a shot can find it
         }
     }
     if (!enemy || enemyDistance > kNearEnemy) {

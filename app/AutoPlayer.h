@@ -8,8 +8,14 @@
 // everything and waits.
 //
 // What it goes for. The nearest enemy: an enabled enemy on an active object, not being removed and not the
-// player's friend; the soldier only one of another team than his own (the other army and the zombies),
-// while the zombie side goes for every enemy, its own kind included, since only kills keep its hunger away.
+// player's friend; the soldier only one of another team than his own (the other army, the zombies and the
+// spiders), while the zombie side goes for every enemy, its own kind included, since only kills keep its
+// hunger away. The soldier's creatures, the melee stickmen and the spiders, wait their turn: a blow of a
+// hand weapon costs him little and a lava ball nothing, where a gunman in range or a zombie's bite costs
+// much, so he turns to a creature only while no other enemy stands within kNearEnemy. Among the creatures
+// he keeps to the one he went for (unless another stands nearer than kCreatureSwitchRatio of its distance):
+// crowding around him at their striking reach, the nearest changes from frame to frame, and turning after
+// each one would never line up a shot.
 // What it walks to: the nearest pickup still on offer (the zombie side only to the armour, health and grenade
 // pickups, the only ones that serve it), keeping to the one it chose unless another lies much nearer; a
 // pickup it makes no headway toward for a while is left alone for a while.
@@ -29,6 +35,9 @@
 //    an enemy stands in front within kGrenadeRange.
 //  * Walks with the "Vertical" axis, along the way it faces and only once it faces the goal: to the nearest
 //    pickup when no enemy is within kNearEnemy, otherwise toward an enemy farther than kNearEnemy.
+//  * Backs away at full stick from the enemy it fights while that one stands nearer than kPointBlank
+//    (kSpiderPointBlank for a spider's wide body): the aim's rays start at the gun, ahead of the body, and
+//    none finds a body that holds its start, so an enemy that close cannot be hit.
 //
 // The zombie side. Walks and turns with the on-screen joystick toward the nearest enemy (the turn
 // sized to the body's joystick walker), and bites when the enemy stands in front within kBiteRange: the
@@ -87,6 +96,10 @@ class GameObject;
 class Runtime;
 }  // namespace engine
 
+namespace game {
+class EnemyBase;
+}  // namespace game
+
 namespace tarnvale {
 
 class AutoPlayer {
@@ -95,6 +108,10 @@ class AutoPlayer {
     static constexpr float kAimTolerance = 0.3f;
     // Inside this a soldier stands and fights; beyond it he walks toward the enemy (or to a pickup).
     static constexpr float kNearEnemy = 40.0f;
+    // An enemy nearer than this stands inside the gun's reach, and the soldier backs away from it at full
+    // stick, faster than anything follows (see the top).
+    static constexpr float kPointBlank = 1.0f;
+    static constexpr float kSpiderPointBlank = 2.5f;
     // A soldier stops walking toward an enemy this close.
     static constexpr float kApproachDistance = 20.0f;
     static constexpr float kGrenadeRange = 25.0f;
@@ -125,6 +142,10 @@ class AutoPlayer {
     static constexpr const char* kStoreButtonName = "ButtonStore";
     static constexpr const char* kStoreBackButtonName = "ButtonBack";
 
+    // The soldier turns from the creature he goes for to another only when that one stands nearer than this
+    // share of the first one's distance (see the top).
+    static constexpr float kCreatureSwitchRatio = 0.5f;
+
     // The detour on the way to a level's finish (see the top).
     static constexpr float kStuckProgress = 1.0f;
     static constexpr double kStuckTime = 2.0;
@@ -147,6 +168,7 @@ class AutoPlayer {
     enum class Side { None, Soldier, Zombie };
     Side LastSide() const { return side_; }
     bool TriggerHeld() const { return trigger_.held != Channel::None; }
+    const game::EnemyBase* LastEnemy() const;  // the one the soldier went for
     int GrenadesThrown() const { return grenadesThrown_; }
     int MenuClicks() const { return menuClicks_; }
 
@@ -213,6 +235,7 @@ class AutoPlayer {
     };
     LevelWalk levelWalk_;
     Side side_ = Side::None;
+    engine::Ref<game::EnemyBase> enemy_;  // the enemy the soldier went for last
     Trigger trigger_;
     bool axesSet_ = false;  // it wrote the stick or the joystick and must zero them when done
     std::optional<double> nextGrenade_;
